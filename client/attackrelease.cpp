@@ -1,0 +1,91 @@
+#include "client/attackrelease.h"
+
+#include <cmath>
+#include <cstring>
+#include <xmmintrin.h>
+
+#include "client/vecmath.h"
+
+namespace ovf {
+
+namespace {
+
+// exp(-0.9996723430813206 / (F x t)) with F = rate / 1000. Times repeat from
+// one sample to the next (they sit at their maxima for most signals), so the
+// last argument and result are remembered: the result is the same number,
+// computed once.
+class CoefficientCache {
+public:
+    explicit CoefficientCache(double rate) : f_(rate * 0.001) {}
+    float operator()(float timeMs) {
+        uint32_t bits;
+        std::memcpy(&bits, &timeMs, 4);
+        if (bits != lastBits_ || !valid_) {
+            lastBits_ = bits;
+            valid_ = true;
+            last_ = static_cast<float>(std::exp(-0.9996723430813206 / (f_ * static_cast<double>(timeMs))));
+        }
+        return last_;
+    }
+
+private:
+    double f_;
+    uint32_t lastBits_ = 0;
+    bool valid_ = false;
+    float last_ = 0;
+};
+
+void coefficients(double rate, const float* attackMs, const float* releaseMs, int n, float* atk, float* rel) {
+    CoefficientCache a(rate), r(rate);
+    for (int j = 0; j < n; ++j) {
+        atk[j] = a(attackMs[j]);
+        rel[j] = r(releaseMs[j]);
+    }
+}
+
+}  // namespace
+
+float detectorCoefficient(double rate, float timeMs) {
+    return static_cast<float>(std::exp(-0.9996723430813206 / (rate * 0.001 * static_cast<double>(timeMs))));
+}
+
+void detectStereo(AttackRelease& left, AttackRelease& right, const float* xLeft, const float* xRight,
+                  const float* attackMsLeft, const float* releaseMsLeft, const float* attackMsRight,
+                  const float* releaseMsRight, int n, float* levelLeft, float* levelRight, float* scratch) {
+    if (n <= 0) return;
+    float* atkL = scratch;
+    float* relL = scratch + n;
+    float* atkR = scratch + 2 * n;
+    float* relR = scratch + 3 * n;
+    coefficients(left.rate, attackMsLeft, releaseMsLeft, n, atkL, relL);
+    coefficients(right.rate, attackMsRight, releaseMsRight, n, atkR, relR);
+
+    // Both envelopes in lanes 0 (left) and 1 (right):
+    // envelope = (1 - c) e + envelope c, c the attack coefficient while the
+    // envelope is below the power e, else the release one.
+    const __m128 one = _mm_set1_ps(1.0f);
+    __m128 env = _mm_set_ps(0, 0, right.envelope, left.envelope);
+    for (int j = 0; j < n; ++j) {
+        const float eL = xLeft[j] * xLeft[j] + 1e-10f, eR = xRight[j] * xRight[j] + 1e-10f;
+        const __m128 e = _mm_set_ps(0, 0, eR, eL);
+        const __m128 ca = _mm_set_ps(0, 0, atkR[j], atkL[j]);
+        const __m128 cr = _mm_set_ps(0, 0, relR[j], relL[j]);
+        const __m128 ta = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(one, ca), e), _mm_mul_ps(env, ca));
+        const __m128 tr = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(one, cr), e), _mm_mul_ps(env, cr));
+        env = vm::select(_mm_cmplt_ps(env, e), ta, tr);
+        // level = sqrt(envelope)
+        const __m128 level = _mm_sqrt_ps(env);
+        _mm_store_ss(levelLeft + j, level);
+        _mm_store_ss(levelRight + j, _mm_shuffle_ps(level, level, 1));
+    }
+    alignas(16) float o[4];
+    _mm_store_ps(o, env);
+    left.envelope = o[0];
+    right.envelope = o[1];
+    left.attackCoeff = atkL[n - 1];
+    left.releaseCoeff = relL[n - 1];
+    right.attackCoeff = atkR[n - 1];
+    right.releaseCoeff = relR[n - 1];
+}
+
+}  // namespace ovf
