@@ -14,7 +14,7 @@
 //   then discards trunc(debt) values, debt = elapsed time x sample rate / k
 //   plus the fraction left over by earlier reads, never so many that fewer
 //   than keepAtLeast values remain. Elapsed time accumulates across reads that
-//   found the lock busy.
+//   found the lock busy; a read that finds the FIFO empty forgets it.
 // initialize and the destructor run when no other thread uses the FIFO.
 #include <atomic>
 #include <cstddef>
@@ -88,6 +88,8 @@ public:
         if (!data_ || !lock_.try_lock()) return 0;
         int n = count_ < outputCount ? count_ : outputCount;
         if (n <= 0) {
+            timeDebt_ = 0;  // nothing to slide over
+            fracDebt_ = 0;
             lock_.unlock();
             return 0;
         }

@@ -77,6 +77,7 @@ private:
         float x, y;
     };
     void addPoint(float x, float y);
+    void startSubpath(Point p);
     void flattenCubic(Point p0, Point p1, Point p2, Point p3);
     void rasterize();
 

@@ -72,7 +72,7 @@ private:
     size_t* offset_ = nullptr;
     int* index_ = nullptr;
     float* weight_ = nullptr;
-    size_t capOut_ = 0, capTaps_ = 0;
+    size_t capCount_ = 0, capOffset_ = 0, capIndex_ = 0, capWeight_ = 0;
 };
 
 // Resizes src into dst (both non-empty; sizes taken from the views; pitches

@@ -1,0 +1,354 @@
+#include "framework/graphics/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "framework/graphics/blend.h"
+#include "framework/graphics/growbuffer.h"
+
+namespace fw {
+
+namespace {
+
+// Coverage is computed in 24.8 fixed point: a pixel holds 256 x 256 sub-units.
+// Each scanline keeps, per pixel column, the signed vertical extent of the
+// edges crossing it ("cover", in 1/256 pixel) and twice the signed area they
+// leave to their left ("area"); a pixel's coverage is then
+// |(sum of the covers up to and including it) * 512 - its area| / 2^17.
+// Integer sums do not depend on their order, so a clipped fill, which adds the
+// cover of everything left of the clip into one carry column, gives exactly
+// the coverage of an unclipped fill.
+constexpr int kShift = 8;
+constexpr int64_t kOne = 1 << kShift;
+constexpr int64_t kFull = int64_t{1} << (2 * kShift + 1);  // 2^17: a fully covered pixel
+// Coordinates beyond this (in pixels) are clamped; far outside any image.
+constexpr float kMaxCoord = 4194304.0f;  // 2^22
+
+constexpr float kCircleK = 0.55228474983f;  // 4/3 (sqrt 2 - 1): cubic quarter arc
+
+int64_t floorDiv(int64_t a, int64_t b) {  // b > 0
+    int64_t q = a / b;
+    if ((a % b) != 0 && a < 0) --q;
+    return q;
+}
+
+int64_t toFixed(float v) {
+    v = std::clamp(v, -kMaxCoord, kMaxCoord);
+    return static_cast<int64_t>(std::nearbyint(v * static_cast<float>(kOne)));
+}
+
+// One fill's cell grid: rows [ry0, ry1) and columns [cx0, cx1) of the image,
+// plus one carry column per row in front (index 0) for everything left of cx0.
+struct CellGrid {
+    int32_t* cells;  // (cover, area) pairs
+    int ry0, ry1, cx0, cx1;
+    int stride;  // pairs per row = cx1 - cx0 + 1
+
+    void add(int row, int64_t col, int64_t cover, int64_t area) const {
+        int32_t* c = cells + (static_cast<size_t>(row - ry0) * stride + static_cast<size_t>(col - cx0 + 1)) * 2;
+        c[0] += static_cast<int32_t>(cover);
+        c[1] += static_cast<int32_t>(area);
+    }
+    void carry(int row, int64_t cover) const {
+        cells[static_cast<size_t>(row - ry0) * stride * 2] += static_cast<int32_t>(cover);
+    }
+
+    // The part of an edge inside one scanline: from (x1, fy1) to (x2, fy2),
+    // x in fixed point, fy the height within the row (0..256).
+    void hline(int row, int64_t x1, int64_t fy1, int64_t x2, int64_t fy2) const {
+        const int64_t d = fy2 - fy1;
+        if (d == 0) return;
+        const int64_t ex1 = x1 >> kShift, ex2 = x2 >> kShift;
+        if (ex1 == ex2) {
+            if (ex1 < cx0) {
+                carry(row, d);
+            } else if (ex1 < cx1) {
+                const int64_t base = ex1 << kShift;
+                add(row, ex1, d, (x1 - base + x2 - base) * d);
+            }
+            return;
+        }
+        const int64_t adx = x2 > x1 ? x2 - x1 : x1 - x2;
+        // Height at the vertical line x = X, exact rational floor: the same
+        // value whatever the clip.
+        auto yAt = [&](int64_t X) {
+            const int64_t dist = X > x1 ? X - x1 : x1 - X;
+            return fy1 + floorDiv(dist * d, adx);
+        };
+        int64_t xPrev = x1, yPrev = fy1;
+        if (x2 > x1) {
+            int64_t e = ex1;
+            if (e < cx0) {
+                if (ex2 < cx0) {
+                    carry(row, d);
+                    return;
+                }
+                const int64_t X = int64_t{cx0} << kShift;
+                const int64_t yB = yAt(X);
+                carry(row, yB - fy1);
+                xPrev = X;
+                yPrev = yB;
+                e = cx0;
+            }
+            for (; e <= ex2 && e < cx1; ++e) {
+                int64_t xNext = x2, yNext = fy2;
+                if (e != ex2) {
+                    xNext = (e + 1) << kShift;
+                    yNext = yAt(xNext);
+                }
+                const int64_t dd = yNext - yPrev;
+                const int64_t base = e << kShift;
+                add(row, e, dd, (xPrev - base + xNext - base) * dd);
+                xPrev = xNext;
+                yPrev = yNext;
+            }
+        } else {
+            int64_t e = ex1;
+            if (e >= cx1) {
+                if (ex2 >= cx1) return;
+                const int64_t X = int64_t{cx1} << kShift;
+                xPrev = X;
+                yPrev = yAt(X);
+                e = cx1 - 1;
+            }
+            for (; e >= ex2; --e) {
+                if (e < cx0) {
+                    carry(row, fy2 - yPrev);
+                    return;
+                }
+                int64_t xNext = x2, yNext = fy2;
+                if (e != ex2) {
+                    xNext = e << kShift;
+                    yNext = yAt(xNext);
+                }
+                const int64_t dd = yNext - yPrev;
+                const int64_t base = e << kShift;
+                add(row, e, dd, (xPrev - base + xNext - base) * dd);
+                xPrev = xNext;
+                yPrev = yNext;
+            }
+        }
+    }
+
+    // An edge in fixed point, cut into scanlines (only the grid's rows).
+    void line(int64_t x1, int64_t y1, int64_t x2, int64_t y2) const {
+        if (y1 == y2) return;
+        const int64_t ylo = std::min(y1, y2), yhi = std::max(y1, y2);
+        const int64_t first = std::max<int64_t>(ylo >> kShift, ry0);
+        const int64_t last = std::min<int64_t>((yhi - 1) >> kShift, ry1 - 1);
+        const int64_t dx = x2 - x1, dy = y2 - y1;
+        auto xAt = [&](int64_t Y) {
+            if (Y == y1) return x1;
+            if (Y == y2) return x2;
+            int64_t num = (Y - y1) * dx, den = dy;
+            if (den < 0) {
+                num = -num;
+                den = -den;
+            }
+            return x1 + floorDiv(num, den);
+        };
+        for (int64_t row = first; row <= last; ++row) {
+            const int64_t top = row << kShift;
+            const int64_t ya = std::max(ylo, top), yb = std::min(yhi, top + kOne);
+            if (ya == yb) continue;
+            if (dy > 0)
+                hline(static_cast<int>(row), xAt(ya), ya - top, xAt(yb), yb - top);
+            else
+                hline(static_cast<int>(row), xAt(yb), yb - top, xAt(ya), ya - top);
+        }
+    }
+};
+
+}  // namespace
+
+Canvas::~Canvas() {
+    std::free(pts_);
+    std::free(subStarts_);
+    std::free(cells_);
+}
+
+void Canvas::initialize(ImageRef<RGBA> image) {
+    image_ = image;
+    clip_ = image.box();
+    tx_ = ty_ = 0;
+    color_ = RGBA{0, 0, 0, 255};
+    beginPath();
+}
+
+void Canvas::setClip(box2i clip) { clip_ = clip.intersection(image_.box()); }
+void Canvas::resetClip() { clip_ = image_.box(); }
+
+void Canvas::translate(float dx, float dy) {
+    tx_ += dx;
+    ty_ += dy;
+}
+void Canvas::resetTransform() { tx_ = ty_ = 0; }
+
+void Canvas::beginPath() {
+    npts_ = 0;
+    nsub_ = 0;
+    subOpen_ = false;
+}
+
+void Canvas::addPoint(float x, float y) {
+    growBuffer(pts_, capPts_, npts_ + 1);
+    pts_[npts_++] = Point{x, y};
+}
+
+void Canvas::moveTo(float x, float y) {
+    if (!std::isfinite(x) || !std::isfinite(y)) return;
+    startSubpath(Point{x + tx_, y + ty_});
+}
+
+void Canvas::startSubpath(Point p) {
+    growBuffer(subStarts_, capSub_, nsub_ + 1);
+    subStarts_[nsub_++] = static_cast<uint32_t>(npts_);
+    addPoint(p.x, p.y);
+    subOpen_ = true;
+    lastMove_ = p;
+}
+
+void Canvas::lineTo(float x, float y) {
+    if (!std::isfinite(x) || !std::isfinite(y)) return;
+    if (!subOpen_) {
+        moveTo(x, y);
+        return;
+    }
+    addPoint(x + tx_, y + ty_);
+}
+
+void Canvas::quadraticCurveTo(float cx, float cy, float x, float y) {
+    if (!subOpen_) moveTo(cx, cy);
+    if (!subOpen_) return;
+    const Point p0 = pts_[npts_ - 1];
+    const Point q1{cx + tx_, cy + ty_}, p3{x + tx_, y + ty_};
+    // The same curve as a cubic.
+    const Point c1{p0.x + (q1.x - p0.x) * (2.0f / 3.0f), p0.y + (q1.y - p0.y) * (2.0f / 3.0f)};
+    const Point c2{p3.x + (q1.x - p3.x) * (2.0f / 3.0f), p3.y + (q1.y - p3.y) * (2.0f / 3.0f)};
+    flattenCubic(p0, c1, c2, p3);
+}
+
+void Canvas::bezierCurveTo(float c1x, float c1y, float c2x, float c2y, float x, float y) {
+    if (!subOpen_) moveTo(c1x, c1y);
+    if (!subOpen_) return;
+    flattenCubic(pts_[npts_ - 1], Point{c1x + tx_, c1y + ty_}, Point{c2x + tx_, c2y + ty_},
+                 Point{x + tx_, y + ty_});
+}
+
+void Canvas::flattenCubic(Point p0, Point p1, Point p2, Point p3) {
+    for (float v : {p1.x, p1.y, p2.x, p2.y, p3.x, p3.y})
+        if (!std::isfinite(v)) return;
+    // Segment count from the second differences: deviation below ~0.1 pixel.
+    const float ddx = std::max(std::fabs(p0.x - 2 * p1.x + p2.x), std::fabs(p1.x - 2 * p2.x + p3.x));
+    const float ddy = std::max(std::fabs(p0.y - 2 * p1.y + p2.y), std::fabs(p1.y - 2 * p2.y + p3.y));
+    const float dd = std::sqrt(ddx * ddx + ddy * ddy);
+    int n = static_cast<int>(std::ceil(std::sqrt(dd * 0.75f * 10.0f)));
+    n = std::clamp(n, 1, 256);
+    for (int i = 1; i < n; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(n), u = 1 - t;
+        const float b0 = u * u * u, b1 = 3 * u * u * t, b2 = 3 * u * t * t, b3 = t * t * t;
+        addPoint(b0 * p0.x + b1 * p1.x + b2 * p2.x + b3 * p3.x, b0 * p0.y + b1 * p1.y + b2 * p2.y + b3 * p3.y);
+    }
+    addPoint(p3.x, p3.y);
+}
+
+void Canvas::closePath() {
+    if (!subOpen_) return;
+    // Fills close every sub-path anyway; a following lineTo starts from the
+    // sub-path's first point, as in a 2D canvas.
+    startSubpath(lastMove_);
+}
+
+void Canvas::rect(float x, float y, float width, float height) {
+    moveTo(x, y);
+    lineTo(x + width, y);
+    lineTo(x + width, y + height);
+    lineTo(x, y + height);
+    closePath();
+}
+
+void Canvas::circle(float cx, float cy, float r) {
+    const float k = r * kCircleK;
+    moveTo(cx + r, cy);
+    bezierCurveTo(cx + r, cy + k, cx + k, cy + r, cx, cy + r);
+    bezierCurveTo(cx - k, cy + r, cx - r, cy + k, cx - r, cy);
+    bezierCurveTo(cx - r, cy - k, cx - k, cy - r, cx, cy - r);
+    bezierCurveTo(cx + k, cy - r, cx + r, cy - k, cx + r, cy);
+    closePath();
+}
+
+void Canvas::fillRect(float x, float y, float width, float height) {
+    beginPath();
+    rect(x, y, width, height);
+    fill();
+}
+
+void Canvas::fillCircle(float cx, float cy, float radius) {
+    beginPath();
+    circle(cx, cy, radius);
+    fill();
+}
+
+void Canvas::fill() {
+    if (npts_ < 3 || clip_.empty() || color_.a == 0) return;
+    rasterize();
+}
+
+void Canvas::rasterize() {
+    // Bounds of the path in fixed point, then the grid: path box within the clip.
+    int64_t minx = INT64_MAX, miny = INT64_MAX, maxx = INT64_MIN, maxy = INT64_MIN;
+    for (size_t i = 0; i < npts_; ++i) {
+        const int64_t x = toFixed(pts_[i].x), y = toFixed(pts_[i].y);
+        minx = std::min(minx, x);
+        maxx = std::max(maxx, x);
+        miny = std::min(miny, y);
+        maxy = std::max(maxy, y);
+    }
+    CellGrid g{};
+    g.ry0 = static_cast<int>(std::max<int64_t>(clip_.min_y, miny >> kShift));
+    g.ry1 = static_cast<int>(std::min<int64_t>(clip_.max_y, ((maxy - 1) >> kShift) + 1));
+    g.cx0 = static_cast<int>(std::max<int64_t>(clip_.min_x, minx >> kShift));
+    g.cx1 = static_cast<int>(std::min<int64_t>(clip_.max_x, (maxx >> kShift) + 1));
+    if (g.ry1 <= g.ry0 || g.cx1 <= g.cx0) return;
+    g.stride = g.cx1 - g.cx0 + 1;
+    const size_t n = static_cast<size_t>(g.ry1 - g.ry0) * static_cast<size_t>(g.stride) * 2;
+    growBuffer(cells_, capCells_, n);
+    std::memset(cells_, 0, n * sizeof(int32_t));
+    g.cells = cells_;
+
+    // Every sub-path, closed.
+    for (size_t s = 0; s < nsub_; ++s) {
+        const size_t b = subStarts_[s];
+        const size_t e = s + 1 < nsub_ ? subStarts_[s + 1] : npts_;
+        if (e - b < 2) continue;
+        int64_t px = toFixed(pts_[e - 1].x), py = toFixed(pts_[e - 1].y);
+        for (size_t i = b; i < e; ++i) {
+            const int64_t x = toFixed(pts_[i].x), y = toFixed(pts_[i].y);
+            g.line(px, py, x, y);
+            px = x;
+            py = y;
+        }
+    }
+
+    // Sweep: non-zero winding, coverage times the colour's alpha, source-over.
+    const RGBA c = color_;
+    for (int y = g.ry0; y < g.ry1; ++y) {
+        const int32_t* row = cells_ + static_cast<size_t>(y - g.ry0) * g.stride * 2;
+        RGBA* dst = image_.scanline(y);
+        int64_t run = row[0];
+        for (int x = g.cx0; x < g.cx1; ++x) {
+            const int32_t* cell = row + static_cast<size_t>(x - g.cx0 + 1) * 2;
+            run += cell[0];
+            int64_t acc = run * (kOne * 2) - cell[1];
+            if (acc < 0) acc = -acc;
+            if (acc == 0) continue;
+            if (acc > kFull) acc = kFull;
+            const uint32_t a = static_cast<uint32_t>((acc * c.a + kFull / 2) >> (2 * kShift + 1));
+            dst[x] = compositeOver(c, dst[x], a);
+        }
+    }
+}
+
+}  // namespace fw

@@ -1,0 +1,248 @@
+#include "framework/graphics/resize.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "framework/graphics/growbuffer.h"
+
+namespace fw {
+
+float magicKernel2013(float a) {
+    if (a < 0.5f) return 0.75f - a * a;
+    if (a < 1.5f) {
+        const float t = a - 1.5f;
+        return t * t / 2.0f;
+    }
+    return 0.0f;
+}
+
+float magicKernelSharp2013(float a) {
+    if (a < 0.5f) return 1.0625f - 1.75f * a * a;
+    if (a < 1.5f) return (4.0f * a * a - 11.0f * a + 7.0f) / 4.0f;
+    if (a < 2.5f) {
+        const float t = a - 2.5f;
+        return -(t * t) / 8.0f;
+    }
+    return 0.0f;
+}
+
+float magicKernelMix(float a) {
+    a = std::fabs(a);
+    const float sharp = magicKernelSharp2013(a);
+    const float soft = magicKernel2013(a);
+    return 0.86f * sharp + 0.14f * soft;
+}
+
+// ---------------------------------------------------------------------------
+// Contributors along one axis.
+
+ResampleAxis::~ResampleAxis() {
+    std::free(count_);
+    std::free(offset_);
+    std::free(index_);
+    std::free(weight_);
+}
+
+void ResampleAxis::build(int inSize, int outSize, ResizeKernel kernel) {
+    inSize = std::max(inSize, 1);
+    outSize = std::max(outSize, 1);
+    outSize_ = outSize;
+    maxCount_ = 0;
+    const double s = static_cast<double>(outSize) / static_cast<double>(inSize);
+    const double stretch = s < 1.0 ? s : 1.0;  // kernel argument scale
+    const double radius = static_cast<double>(kernel.support) / stretch;
+    // Taps per output pixel at most.
+    const size_t maxTaps = static_cast<size_t>(2.0 * std::ceil(radius) + 2.0);
+    const size_t taps = static_cast<size_t>(outSize) * maxTaps;
+    growBuffer(count_, capCount_, static_cast<size_t>(outSize));
+    growBuffer(offset_, capOffset_, static_cast<size_t>(outSize));
+    growBuffer(index_, capIndex_, taps);
+    growBuffer(weight_, capWeight_, taps);
+
+    size_t pos = 0;
+    for (int i = 0; i < outSize; ++i) {
+        const double center = (static_cast<double>(i) + 0.5) / s - 0.5;
+        int j0 = static_cast<int>(std::ceil(center - radius));
+        int j1 = static_cast<int>(std::floor(center + radius));
+        float* w = weight_ + pos;
+        int n = 0;
+        for (int j = j0; j <= j1; ++j) {
+            const float x = static_cast<float>(std::fabs((static_cast<double>(j) - center) * stretch));
+            w[n++] = kernel.eval ? kernel.eval(x) : 0.0f;
+        }
+        // Drop zero weights at both ends.
+        int lo = 0, hi = n;
+        while (lo < hi && w[lo] == 0.0f) ++lo;
+        while (hi > lo && w[hi - 1] == 0.0f) --hi;
+        float sum = 0.0f;
+        for (int k = lo; k < hi; ++k) sum += w[k];
+        if (hi <= lo || !(std::fabs(sum) > 1e-8f) || !std::isfinite(sum)) {
+            // Degenerate kernel: nearest source pixel.
+            lo = 0;
+            hi = 1;
+            j0 = static_cast<int>(std::floor(center + 0.5));
+            w[0] = 1.0f;
+            sum = 1.0f;
+        }
+        const int cnt = hi - lo;
+        const float inv = 1.0f / sum;
+        for (int k = 0; k < cnt; ++k) {
+            w[k] = w[lo + k] * inv;
+            index_[pos + k] = std::clamp(j0 + lo + k, 0, inSize - 1);
+        }
+        count_[i] = cnt;
+        offset_[i] = pos;
+        pos += static_cast<size_t>(cnt);
+        maxCount_ = std::max(maxCount_, cnt);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Pixel conversions.
+
+namespace {
+
+struct SrgbTables {
+    float toLinear[256];
+    // thresholds[v] = linear value halfway (in sRGB) between codes v - 1 and v;
+    // a linear value encodes to the number of thresholds at or below it.
+    float thresholds[256];
+    SrgbTables() {
+        auto decode = [](double s) {
+            return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        for (int v = 0; v < 256; ++v) {
+            toLinear[v] = static_cast<float>(decode(v / 255.0));
+            thresholds[v] = v == 0 ? -1.0f : static_cast<float>(decode((v - 0.5) / 255.0));
+        }
+    }
+    uint8_t encode(float lin) const {
+        // Largest v with thresholds[v] <= lin (thresholds[0] is below everything).
+        int v = 0;
+        for (int step = 128; step > 0; step >>= 1)
+            if (thresholds[v + step] <= lin) v += step;
+        return static_cast<uint8_t>(v);
+    }
+};
+
+const SrgbTables& srgb() {
+    static const SrgbTables t;
+    return t;
+}
+
+uint8_t toByte(float v) {
+    if (!(v > 0.0f)) return 0;
+    if (v >= 255.0f) return 255;
+    return static_cast<uint8_t>(v + 0.5f);
+}
+
+void loadRow(const RGBA* src, int w, float* out, ResizeMode mode, const SrgbTables& t) {
+    if (mode == ResizeMode::linear) {
+        for (int x = 0; x < w; ++x) {
+            out[4 * x + 0] = src[x].r;
+            out[4 * x + 1] = src[x].g;
+            out[4 * x + 2] = src[x].b;
+            out[4 * x + 3] = src[x].a;
+        }
+    } else {
+        for (int x = 0; x < w; ++x) {
+            const float a = static_cast<float>(src[x].a) * (1.0f / 255.0f);
+            out[4 * x + 0] = t.toLinear[src[x].r] * a;
+            out[4 * x + 1] = t.toLinear[src[x].g] * a;
+            out[4 * x + 2] = t.toLinear[src[x].b] * a;
+            out[4 * x + 3] = a;
+        }
+    }
+}
+
+void storeRow(const float* in, int w, RGBA* dst, ResizeMode mode, const SrgbTables& t) {
+    if (mode == ResizeMode::linear) {
+        for (int x = 0; x < w; ++x)
+            dst[x] = RGBA{toByte(in[4 * x]), toByte(in[4 * x + 1]), toByte(in[4 * x + 2]), toByte(in[4 * x + 3])};
+    } else {
+        for (int x = 0; x < w; ++x) {
+            const float a = std::clamp(in[4 * x + 3], 0.0f, 1.0f);
+            const uint8_t a8 = toByte(a * 255.0f);
+            if (a8 == 0) {
+                dst[x] = RGBA{0, 0, 0, 0};
+                continue;
+            }
+            const float inv = 1.0f / a;
+            dst[x] = RGBA{t.encode(std::min(in[4 * x] * inv, 1.0f)), t.encode(std::min(in[4 * x + 1] * inv, 1.0f)),
+                          t.encode(std::min(in[4 * x + 2] * inv, 1.0f)), a8};
+        }
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+Resizer::~Resizer() {
+    std::free(tmp_);
+    std::free(row_);
+}
+
+void Resizer::resize(ImageRef<RGBA> src, ImageRef<RGBA> dst, ResizeMode mode, ResizeKernel kernel) {
+    if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0 || !src.pixels || !dst.pixels) return;
+    const SrgbTables& t = srgb();
+    auto same = [](ResizeKernel a, ResizeKernel b) { return a.eval == b.eval && a.support == b.support; };
+    if (axIn_ != src.w || axOut_ != dst.w || !same(kx_, kernel)) {
+        ax_.build(src.w, dst.w, kernel);
+        axIn_ = src.w, axOut_ = dst.w, kx_ = kernel;
+    }
+    if (ayIn_ != src.h || ayOut_ != dst.h || !same(ky_, kernel)) {
+        ay_.build(src.h, dst.h, kernel);
+        ayIn_ = src.h, ayOut_ = dst.h, ky_ = kernel;
+    }
+    const size_t dw4 = static_cast<size_t>(dst.w) * 4;
+    growBuffer(tmp_, capTmp_, static_cast<size_t>(src.h) * dw4);
+    growBuffer(row_, capRow_, std::max(static_cast<size_t>(src.w) * 4, dw4));
+
+    // Horizontal pass: every source row into tmp_ (src.h rows of dst.w pixels).
+    for (int y = 0; y < src.h; ++y) {
+        loadRow(src.scanline(y), src.w, row_, mode, t);
+        float* out = tmp_ + static_cast<size_t>(y) * dw4;
+        for (int x = 0; x < dst.w; ++x) {
+            const int n = ax_.count(x);
+            const float* w = ax_.weights(x);
+            float r = 0, g = 0, b = 0, a = 0;
+            for (int k = 0; k < n; ++k) {
+                const float* p = row_ + 4 * static_cast<size_t>(ax_.index(x, k));
+                r += w[k] * p[0];
+                g += w[k] * p[1];
+                b += w[k] * p[2];
+                a += w[k] * p[3];
+            }
+            out[4 * x + 0] = r;
+            out[4 * x + 1] = g;
+            out[4 * x + 2] = b;
+            out[4 * x + 3] = a;
+        }
+    }
+
+    // Vertical pass: each output row as a weighted sum of tmp_ rows.
+    for (int y = 0; y < dst.h; ++y) {
+        const int n = ay_.count(y);
+        const float* w = ay_.weights(y);
+        {
+            const float* in = tmp_ + static_cast<size_t>(ay_.index(y, 0)) * dw4;
+            const float w0 = w[0];
+            for (size_t i = 0; i < dw4; ++i) row_[i] = w0 * in[i];
+        }
+        for (int k = 1; k < n; ++k) {
+            const float* in = tmp_ + static_cast<size_t>(ay_.index(y, k)) * dw4;
+            const float wk = w[k];
+            for (size_t i = 0; i < dw4; ++i) row_[i] += wk * in[i];
+        }
+        storeRow(row_, dst.w, dst.scanline(y), mode, t);
+    }
+}
+
+void resizeImage(ImageRef<RGBA> src, ImageRef<RGBA> dst, ResizeMode mode, ResizeKernel kernel) {
+    Resizer r;
+    r.resize(src, dst, mode, kernel);
+}
+
+}  // namespace fw

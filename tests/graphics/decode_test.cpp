@@ -1,0 +1,132 @@
+#include "framework/graphics/decode.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+namespace fw {
+namespace {
+
+void append(void* ctx, void* data, int size) {
+    auto* v = static_cast<std::vector<uint8_t>*>(ctx);
+    v->insert(v->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+}
+
+// A small picture: smooth gradients, alpha varying.
+std::vector<uint8_t> testPixels(int w, int h, int comp) {
+    std::vector<uint8_t> p(static_cast<size_t>(w) * h * comp);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* q = &p[(static_cast<size_t>(y) * w + x) * comp];
+            q[0] = static_cast<uint8_t>(x * 255 / (w - 1));
+            if (comp > 1) q[1] = static_cast<uint8_t>(y * 255 / (h - 1));
+            if (comp > 2) q[2] = 128;
+            if (comp > 3) q[3] = static_cast<uint8_t>((x + y) * 255 / (w + h - 2));
+        }
+    return p;
+}
+
+TEST(Decode, PngRoundTripIsExact) {
+    const int w = 13, h = 7;
+    const auto px = testPixels(w, h, 4);
+    std::vector<uint8_t> file;
+    ASSERT_TRUE(stbi_write_png_to_func(append, &file, w, h, 4, px.data(), w * 4));
+    OwnedImage<RGBA> img;
+    ASSERT_TRUE(decodeImage(file.data(), file.size(), img));
+    ASSERT_EQ(img.width(), w);
+    ASSERT_EQ(img.height(), h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* q = &px[(static_cast<size_t>(y) * w + x) * 4];
+            EXPECT_EQ(img.at(x, y), (RGBA{q[0], q[1], q[2], q[3]}));
+        }
+    int iw = 0, ih = 0;
+    EXPECT_TRUE(imageInfo(file.data(), file.size(), iw, ih));
+    EXPECT_EQ(iw, w);
+    EXPECT_EQ(ih, h);
+}
+
+TEST(Decode, GreyPngExpandsToOpaqueRgba) {
+    const int w = 5, h = 3;
+    const auto px = testPixels(w, h, 1);
+    std::vector<uint8_t> file;
+    ASSERT_TRUE(stbi_write_png_to_func(append, &file, w, h, 1, px.data(), w));
+    OwnedImage<RGBA> img;
+    ASSERT_TRUE(decodeImage(file.data(), file.size(), img));
+    EXPECT_EQ(img.at(4, 0), (RGBA{255, 255, 255, 255}));
+    EXPECT_EQ(img.at(0, 2), (RGBA{0, 0, 0, 255}));
+}
+
+TEST(Decode, JpegIsCloseAndOpaque) {
+    const int w = 32, h = 24;
+    const auto px = testPixels(w, h, 3);
+    std::vector<uint8_t> file;
+    ASSERT_TRUE(stbi_write_jpg_to_func(append, &file, w, h, 3, px.data(), 100));
+    OwnedImage<RGBA> img;
+    ASSERT_TRUE(decodeImage(file.data(), file.size(), img));
+    ASSERT_EQ(img.width(), w);
+    ASSERT_EQ(img.height(), h);
+    int maxErr = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* q = &px[(static_cast<size_t>(y) * w + x) * 3];
+            const RGBA p = img.at(x, y);
+            EXPECT_EQ(p.a, 255);
+            maxErr = std::max({maxErr, std::abs(p.r - q[0]), std::abs(p.g - q[1]), std::abs(p.b - q[2])});
+        }
+    EXPECT_LE(maxErr, 12);
+}
+
+TEST(Decode, GarbageAndEmptyInputFail) {
+    OwnedImage<RGBA> img(4, 4);
+    EXPECT_FALSE(decodeImage(nullptr, 0, img));
+    EXPECT_EQ(img.width(), 0);
+    std::vector<uint8_t> junk(1000);
+    std::srand(7);
+    for (auto& b : junk) b = static_cast<uint8_t>(std::rand());
+    EXPECT_FALSE(decodeImage(junk.data(), junk.size(), img));
+    EXPECT_EQ(img.width(), 0);
+    EXPECT_EQ(img.height(), 0);
+    int w = 1, h = 1;
+    EXPECT_FALSE(imageInfo(junk.data(), junk.size(), w, h));
+    // A PNG signature followed by junk.
+    const uint8_t sig[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    std::copy(std::begin(sig), std::end(sig), junk.begin());
+    EXPECT_FALSE(decodeImage(junk.data(), junk.size(), img));
+}
+
+// Every prefix of a valid file: no crash, no read past the bytes (run under
+// the address sanitizer to check the latter); a success has the full size.
+void checkPrefixes(const std::vector<uint8_t>& file, int w, int h, bool mustFail) {
+    for (size_t n = 0; n < file.size(); n += (n < 200 ? 1 : 37)) {
+        std::vector<uint8_t> part(file.begin(), file.begin() + static_cast<ptrdiff_t>(n));
+        OwnedImage<RGBA> img;
+        const bool ok = decodeImage(part.data(), part.size(), img);
+        if (ok) {
+            EXPECT_FALSE(mustFail) << n;
+            EXPECT_EQ(img.width(), w);
+            EXPECT_EQ(img.height(), h);
+        } else {
+            EXPECT_EQ(img.width(), 0);
+        }
+    }
+}
+
+TEST(Decode, TruncatedFiles) {
+    const int w = 40, h = 30;
+    std::vector<uint8_t> png, jpg;
+    const auto px = testPixels(w, h, 4);
+    ASSERT_TRUE(stbi_write_png_to_func(append, &png, w, h, 4, px.data(), w * 4));
+    ASSERT_TRUE(stbi_write_jpg_to_func(append, &jpg, w, h, 4, px.data(), 90));
+    checkPrefixes(png, w, h, true);
+    // A cut JPEG may decode with the missing part filled in; it never fails unsafely.
+    checkPrefixes(jpg, w, h, false);
+}
+
+}  // namespace
+}  // namespace fw

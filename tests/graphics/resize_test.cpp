@@ -1,0 +1,202 @@
+#include "framework/graphics/resize.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace fw {
+namespace {
+
+OwnedImage<RGBA> smoothImage(int w, int h) {
+    OwnedImage<RGBA> img(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double u = static_cast<double>(x) / w, v = static_cast<double>(y) / h;
+            img.at(x, y) = RGBA{static_cast<uint8_t>(127.5 + 100 * std::sin(6.0 * u + 1.0)),
+                                static_cast<uint8_t>(127.5 + 100 * std::cos(5.0 * v)),
+                                static_cast<uint8_t>(40 + 150 * u * v), 255};
+        }
+    return img;
+}
+
+TEST(ResizeKernel, MagicKernelValues) {
+    EXPECT_FLOAT_EQ(magicKernelSharp2013(0), 1.0625f);
+    EXPECT_FLOAT_EQ(magicKernelSharp2013(1), 0.0f);
+    EXPECT_FLOAT_EQ(magicKernelSharp2013(2), -0.03125f);
+    EXPECT_FLOAT_EQ(magicKernel2013(0), 0.75f);
+    EXPECT_FLOAT_EQ(magicKernel2013(1), 0.125f);
+    EXPECT_FLOAT_EQ(magicKernel2013(2), 0.0f);
+    // Pieces meet at 0.5, 1.5, 2.5.
+    for (float a : {0.5f, 1.5f, 2.5f}) {
+        EXPECT_NEAR(magicKernelSharp2013(a - 1e-4f), magicKernelSharp2013(a + 1e-4f), 1e-3f) << a;
+        EXPECT_NEAR(magicKernel2013(a - 1e-4f), magicKernel2013(a + 1e-4f), 1e-3f) << a;
+    }
+    EXPECT_EQ(magicKernelMix(2.5f), 0.0f);
+    EXPECT_EQ(magicKernelMix(3.0f), 0.0f);
+    EXPECT_FLOAT_EQ(magicKernelMix(0), 0.86f * 1.0625f + 0.14f * 0.75f);
+    EXPECT_FLOAT_EQ(magicKernelMix(-1.3f), magicKernelMix(1.3f));
+    // Integer offsets sum to 1: flat areas keep their colour.
+    const float sum = magicKernelMix(0) + 2 * magicKernelMix(1) + 2 * magicKernelMix(2);
+    EXPECT_NEAR(sum, 1.0f, 1e-6f);
+    EXPECT_EQ(kMagicKernelMix.support, 3.0f);
+}
+
+TEST(ResampleAxis, WeightsSumToOneAndWidenWhenShrinking) {
+    for (auto [in, out] : {std::pair{735, 1103}, {735, 735}, {735, 367}, {450, 675}, {10, 3}, {3, 10}, {1, 5}, {5, 1}}) {
+        ResampleAxis ax;
+        ax.build(in, out, kMagicKernelMix);
+        ASSERT_EQ(ax.outSize(), out);
+        for (int i = 0; i < out; ++i) {
+            double s = 0;
+            for (int k = 0; k < ax.count(i); ++k) {
+                s += ax.weights(i)[k];
+                ASSERT_GE(ax.index(i, k), 0);
+                ASSERT_LT(ax.index(i, k), in);
+            }
+            ASSERT_NEAR(s, 1.0, 1e-5) << in << "->" << out << " at " << i;
+        }
+    }
+    ResampleAxis up, down;
+    up.build(100, 150, kMagicKernelMix);
+    down.build(100, 25, kMagicKernelMix);
+    EXPECT_LE(up.maxCount(), 6);     // |x| < 2.5 at scale 1: at most 5 or 6 taps
+    EXPECT_GE(down.maxCount(), 19);  // stretched by 4: about 20 taps
+}
+
+TEST(Resize, UniformImageStaysExactlyUniform) {
+    const RGBA colours[] = {{37, 150, 220, 255}, {0, 0, 0, 0}, {255, 255, 255, 255}, {1, 254, 128, 77}};
+    const std::pair<int, int> sizes[] = {{1103, 675}, {551, 337}, {919, 562}, {367, 225}, {735, 450}, {1470, 900}};
+    OwnedImage<RGBA> src(735, 450);
+    for (const RGBA c : colours) {
+        src.toRef().fillAll(c);
+        for (auto mode : {ResizeMode::linear, ResizeMode::srgbStraightAlpha}) {
+            for (auto [w, h] : sizes) {
+                OwnedImage<RGBA> dst(w, h);
+                resizeImage(src.toRef(), dst.toRef(), mode);
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x)
+                        ASSERT_EQ(dst.at(x, y), c) << w << "x" << h << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
+int maxAbsDiff(const OwnedImage<RGBA>& a, const OwnedImage<RGBA>& b, double* mean = nullptr) {
+    int m = 0;
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const RGBA p = a.at(x, y), q = b.at(x, y);
+            const int d = std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b), std::abs(p.a - q.a)});
+            m = std::max(m, d);
+            sum += d;
+        }
+    if (mean) *mean = sum / (a.width() * a.height());
+    return m;
+}
+
+TEST(Resize, SameSizeIsNearIdentity) {
+    const auto src = smoothImage(200, 120);
+    for (auto mode : {ResizeMode::linear, ResizeMode::srgbStraightAlpha}) {
+        OwnedImage<RGBA> dst(200, 120);
+        resizeImage(src.toRef(), dst.toRef(), mode);
+        EXPECT_LE(maxAbsDiff(src, dst), 2);
+    }
+}
+
+TEST(Resize, DownThenUpStaysClose) {
+    const auto src = smoothImage(735, 450);
+    for (auto mode : {ResizeMode::linear, ResizeMode::srgbStraightAlpha}) {
+        OwnedImage<RGBA> small(367, 225), back(735, 450);
+        resizeImage(src.toRef(), small.toRef(), mode);
+        resizeImage(small.toRef(), back.toRef(), mode);
+        double mean = 0;
+        EXPECT_LE(maxAbsDiff(src, back, &mean), 6);
+        EXPECT_LT(mean, 1.5);
+    }
+}
+
+TEST(Resize, UpscalePreservesSmoothContent) {
+    const auto src = smoothImage(735, 450);
+    OwnedImage<RGBA> big(1103, 675);
+    resizeImage(src.toRef(), big.toRef(), ResizeMode::linear);
+    // Compare with the analytic picture at the output's sample positions.
+    const auto expect = smoothImage(1103, 675);
+    double mean = 0;
+    EXPECT_LE(maxAbsDiff(expect, big, &mean), 4);
+    EXPECT_LT(mean, 1.5);
+}
+
+TEST(Resize, ShrinkingAveragesInsteadOfAliasing) {
+    // A one-pixel checkerboard shrunk by 4 becomes an even grey, as the kernel
+    // is widened by the scale; sampling with the unstretched kernel would not.
+    OwnedImage<RGBA> src(64, 64), dst(16, 16);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const uint8_t v = ((x + y) & 1) ? 255 : 0;
+            src.at(x, y) = RGBA{v, v, v, 255};
+        }
+    resizeImage(src.toRef(), dst.toRef(), ResizeMode::linear);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) EXPECT_NEAR(dst.at(x, y).r, 128, 3) << x << "," << y;
+}
+
+TEST(Resize, TransparentColourDoesNotBleedInSrgbMode) {
+    // Left half: transparent red; right half: opaque blue.
+    OwnedImage<RGBA> src(16, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x) src.at(x, y) = x < 8 ? RGBA{255, 0, 0, 0} : RGBA{0, 0, 255, 255};
+    for (auto [w, h] : {std::pair{37, 19}, {7, 3}, {23, 8}}) {
+        OwnedImage<RGBA> dst(w, h);
+        resizeImage(src.toRef(), dst.toRef(), ResizeMode::srgbStraightAlpha);
+        bool partial = false;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const RGBA p = dst.at(x, y);
+                if (p.a > 0) {
+                    EXPECT_EQ(p.r, 0) << w << " " << x << "," << y;
+                    EXPECT_EQ(p.b, 255) << w << " " << x << "," << y;
+                }
+                partial |= p.a > 0 && p.a < 255;
+            }
+        EXPECT_TRUE(partial);  // the edge is soft in alpha
+        // The linear mode has no alpha weighting: red does mix in there.
+        resizeImage(src.toRef(), dst.toRef(), ResizeMode::linear);
+        bool bled = false;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) bled |= dst.at(x, y).a > 0 && dst.at(x, y).r > 0;
+        EXPECT_TRUE(bled);
+    }
+}
+
+TEST(Resize, SrgbModeMixesInLinearLight) {
+    // Black and white columns shrunk by 2: linear-light average 0.5 is sRGB 188, not 128.
+    OwnedImage<RGBA> src(64, 4), dst(32, 2);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 64; ++x) src.at(x, y) = (x & 1) ? RGBA{255, 255, 255, 255} : RGBA{0, 0, 0, 255};
+    resizeImage(src.toRef(), dst.toRef(), ResizeMode::srgbStraightAlpha);
+    EXPECT_NEAR(dst.at(16, 1).g, 188, 2);
+    resizeImage(src.toRef(), dst.toRef(), ResizeMode::linear);
+    EXPECT_NEAR(dst.at(16, 1).g, 128, 2);
+}
+
+TEST(Resize, ReusedResizerAndPitchedViews) {
+    const auto src = smoothImage(50, 40);
+    OwnedImage<RGBA> a(80, 64), big(100, 100);
+    Resizer r;
+    r.resize(src.toRef(), a.toRef(), ResizeMode::linear);
+    // The same into a view with a pitch larger than its width.
+    const box2i sub{10, 20, 90, 84};
+    big.toRef().fillAll(RGBA{1, 2, 3, 4});
+    r.resize(src.toRef(), big.toRef().cropImageRef(sub), ResizeMode::linear);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x) {
+            if (sub.contains(x, y))
+                ASSERT_EQ(big.at(x, y), a.at(x - sub.min_x, y - sub.min_y));
+            else
+                ASSERT_EQ(big.at(x, y), (RGBA{1, 2, 3, 4}));
+        }
+}
+
+}  // namespace
+}  // namespace fw
