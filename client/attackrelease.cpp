@@ -2,7 +2,7 @@
 
 #include <cmath>
 #include <cstring>
-#include <xmmintrin.h>
+#include <emmintrin.h>
 
 #include "client/vecmath.h"
 
@@ -17,6 +17,9 @@ namespace {
 class CoefficientCache {
 public:
     explicit CoefficientCache(double rate) : f_(rate * 0.001) {}
+    bool valid() const { return valid_; }
+    uint32_t lastBits() const { return lastBits_; }
+    float lastValue() const { return last_; }
     float operator()(float timeMs) {
         uint32_t bits;
         std::memcpy(&bits, &timeMs, 4);
@@ -35,12 +38,26 @@ private:
     float last_ = 0;
 };
 
+// One coefficient per time; runs of equal times (the common case) are
+// filled four at a time.
+void coefficientsOf(CoefficientCache& cache, const float* timeMs, int n, float* out) {
+    int j = 0;
+    for (; j + 4 <= n; j += 4) {
+        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(timeMs + j));
+        const __m128i last = _mm_set1_epi32(static_cast<int>(cache.lastBits()));
+        if (cache.valid() && _mm_movemask_epi8(_mm_cmpeq_epi32(t, last)) == 0xFFFF) {
+            _mm_storeu_ps(out + j, _mm_set1_ps(cache.lastValue()));
+            continue;
+        }
+        for (int k = 0; k < 4; ++k) out[j + k] = cache(timeMs[j + k]);
+    }
+    for (; j < n; ++j) out[j] = cache(timeMs[j]);
+}
+
 void coefficients(double rate, const float* attackMs, const float* releaseMs, int n, float* atk, float* rel) {
     CoefficientCache a(rate), r(rate);
-    for (int j = 0; j < n; ++j) {
-        atk[j] = a(attackMs[j]);
-        rel[j] = r(releaseMs[j]);
-    }
+    coefficientsOf(a, attackMs, n, atk);
+    coefficientsOf(r, releaseMs, n, rel);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "client/clipping.h"
 #include "client/clipping_output_calculate.h"
 #include "client/detectsilence.h"
+#include "client/editorfactory.h"
 #include "client/editorfeedback.h"
 #include "client/limiter.h"
 #include "client/pluginidentity.h"
@@ -131,7 +132,7 @@ void OrlanLimiterClient::reset(double sampleRate, int maxFrames, int numInputs, 
     }
 }
 
-fw::IGraphics* OrlanLimiterClient::createGraphics() { return nullptr; }
+fw::IGraphics* OrlanLimiterClient::createGraphics() { return createOrlanLimiterGUI(*this); }
 
 IMeterFeedback* OrlanLimiterClient::feedbackOf(fw::IGraphics* editor) {
     return dynamic_cast<IMeterFeedback*>(editor);

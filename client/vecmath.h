@@ -32,15 +32,16 @@ inline __m128 log10f4(__m128 x) {
     // m - 1 in [sqrt(0.5) - 1, sqrt(2) - 1)
     m = _mm_sub_ps(_mm_add_ps(m, _mm_and_ps(small, m)), one);
     const __m128 z = _mm_mul_ps(m, m);
-    __m128 y = _mm_set1_ps(7.0376836292e-2f);
-    y = _mm_add_ps(_mm_mul_ps(y, m), _mm_set1_ps(-1.1514610310e-1f));
-    y = _mm_add_ps(_mm_mul_ps(y, m), _mm_set1_ps(1.1676998740e-1f));
-    y = _mm_add_ps(_mm_mul_ps(y, m), _mm_set1_ps(-1.2420140846e-1f));
-    y = _mm_add_ps(_mm_mul_ps(y, m), _mm_set1_ps(1.4249322787e-1f));
-    y = _mm_add_ps(_mm_mul_ps(y, m), _mm_set1_ps(-1.6668057665e-1f));
-    y = _mm_add_ps(_mm_mul_ps(y, m), _mm_set1_ps(2.0000714765e-1f));
-    y = _mm_add_ps(_mm_mul_ps(y, m), _mm_set1_ps(-2.4999993993e-1f));
-    y = _mm_add_ps(_mm_mul_ps(y, m), _mm_set1_ps(3.3333331174e-1f));
+    // p(m) = c0 + c1 m + ... + c8 m^8, evaluated in pairs (shorter chains)
+    const __m128 z2 = _mm_mul_ps(z, z), z4 = _mm_mul_ps(z2, z2);
+    auto lin = [&](float a, float b) { return _mm_add_ps(_mm_set1_ps(a), _mm_mul_ps(_mm_set1_ps(b), m)); };
+    const __m128 p01 = lin(3.3333331174e-1f, -2.4999993993e-1f);
+    const __m128 p23 = lin(2.0000714765e-1f, -1.6668057665e-1f);
+    const __m128 p45 = lin(1.4249322787e-1f, -1.2420140846e-1f);
+    const __m128 p67 = lin(1.1676998740e-1f, -1.1514610310e-1f);
+    const __m128 p03 = _mm_add_ps(p01, _mm_mul_ps(p23, z));
+    const __m128 p47 = _mm_add_ps(p45, _mm_mul_ps(p67, z));
+    __m128 y = _mm_add_ps(_mm_add_ps(p03, _mm_mul_ps(p47, z2)), _mm_mul_ps(_mm_set1_ps(7.0376836292e-2f), z4));
     y = _mm_mul_ps(_mm_mul_ps(y, m), z);
     y = _mm_sub_ps(y, _mm_mul_ps(_mm_set1_ps(0.5f), z));
     // log10(x) = (m + y) log10(e) + e log10(2), each constant split in two
@@ -109,29 +110,24 @@ inline __m128d exp2d(__m128d x) {
     __m128d nf = _mm_cvtepi32_pd(n32);
     __m128d r = _mm_sub_pd(xc, _mm_mul_pd(nf, _mm_set1_pd(6.93147180369123816490e-01)));
     r = _mm_sub_pd(r, _mm_mul_pd(nf, _mm_set1_pd(1.90821492927058770002e-10)));
-    // e^r on |r| <= 0.35 by its Taylor series to degree 13
-    __m128d p = _mm_set1_pd(1.0 / 6227020800.0);
-    p = _mm_add_pd(_mm_mul_pd(p, r), _mm_set1_pd(1.0 / 479001600.0));
-    p = _mm_add_pd(_mm_mul_pd(p, r), _mm_set1_pd(1.0 / 39916800.0));
-    p = _mm_add_pd(_mm_mul_pd(p, r), _mm_set1_pd(1.0 / 3628800.0));
-    p = _mm_add_pd(_mm_mul_pd(p, r), _mm_set1_pd(1.0 / 362880.0));
-    p = _mm_add_pd(_mm_mul_pd(p, r), _mm_set1_pd(1.0 / 40320.0));
-    p = _mm_add_pd(_mm_mul_pd(p, r), _mm_set1_pd(1.0 / 5040.0));
-    p = _mm_add_pd(_mm_mul_pd(p, r), _mm_set1_pd(1.0 / 720.0));
-    p = _mm_add_pd(_mm_mul_pd(p, r), _mm_set1_pd(1.0 / 120.0));
-    p = _mm_add_pd(_mm_mul_pd(p, r), _mm_set1_pd(1.0 / 24.0));
-    p = _mm_add_pd(_mm_mul_pd(p, r), _mm_set1_pd(1.0 / 6.0));
-    p = _mm_add_pd(_mm_mul_pd(p, r), _mm_set1_pd(0.5));
-    p = _mm_add_pd(_mm_mul_pd(p, r), _mm_set1_pd(1.0));
-    p = _mm_add_pd(_mm_mul_pd(p, r), _mm_set1_pd(1.0));
+    // e^r on |r| <= 0.35 by its Taylor series to degree 12, in pairs
+    const __m128d r2 = _mm_mul_pd(r, r), r4 = _mm_mul_pd(r2, r2), r8 = _mm_mul_pd(r4, r4);
+    auto lin = [&](double c0, double c1) { return _mm_add_pd(_mm_set1_pd(c0), _mm_mul_pd(_mm_set1_pd(c1), r)); };
+    const __m128d q0 = lin(1.0, 1.0), q1 = lin(1.0 / 2, 1.0 / 6), q2 = lin(1.0 / 24, 1.0 / 120);
+    const __m128d q3 = lin(1.0 / 720, 1.0 / 5040), q4 = lin(1.0 / 40320, 1.0 / 362880);
+    const __m128d q5 = lin(1.0 / 3628800, 1.0 / 39916800), q6 = _mm_set1_pd(1.0 / 479001600);
+    const __m128d s0 = _mm_add_pd(q0, _mm_mul_pd(q1, r2)), s1 = _mm_add_pd(q2, _mm_mul_pd(q3, r2));
+    const __m128d s2 = _mm_add_pd(q4, _mm_mul_pd(q5, r2));
+    const __m128d t0 = _mm_add_pd(s0, _mm_mul_pd(s1, r4)), t1 = _mm_add_pd(s2, _mm_mul_pd(q6, r4));
+    const __m128d p = _mm_add_pd(t0, _mm_mul_pd(t1, r8));
     // scale by 2^n in two halves (n up to 1024)
     __m128i h1 = _mm_srai_epi32(n32, 1);
     __m128i h2 = _mm_sub_epi32(n32, h1);
     __m128i h1_64 = _mm_unpacklo_epi32(h1, _mm_srai_epi32(h1, 31));
     __m128i h2_64 = _mm_unpacklo_epi32(h2, _mm_srai_epi32(h2, 31));
-    __m128d s1 = _mm_castsi128_pd(_mm_slli_epi64(_mm_add_epi64(h1_64, _mm_set1_epi64x(1023)), 52));
-    __m128d s2 = _mm_castsi128_pd(_mm_slli_epi64(_mm_add_epi64(h2_64, _mm_set1_epi64x(1023)), 52));
-    __m128d res = _mm_mul_pd(_mm_mul_pd(p, s1), s2);
+    __m128d sc1 = _mm_castsi128_pd(_mm_slli_epi64(_mm_add_epi64(h1_64, _mm_set1_epi64x(1023)), 52));
+    __m128d sc2 = _mm_castsi128_pd(_mm_slli_epi64(_mm_add_epi64(h2_64, _mm_set1_epi64x(1023)), 52));
+    __m128d res = _mm_mul_pd(_mm_mul_pd(p, sc1), sc2);
     res = select(over, _mm_set1_pd(__builtin_inf()), res);
     res = _mm_andnot_pd(under, res);
     return select(nan, x, res);
