@@ -6,7 +6,8 @@
 // included, becomes floor((colour * a + pixel * (max - a)) / max) (max = 255,
 // or 65535 for 16-bit images): the colour's own alpha is a channel like the
 // others, not a factor of the coverage. Opacity 0 (or below), an empty or
-// non-finite rectangle do nothing. Pixel (x, y) covers [x, x+1) x [y, y+1).
+// non-finite rectangle do nothing. Pixel (x, y) covers [x, x+1) x [y, y+1);
+// the corners are rounded to 1/256 pixel and coverage counted in those units.
 //
 // The clip box overloads restrict the touched pixels to a box of the image,
 // with the same pixels as an unclipped fill inside it.

@@ -23,8 +23,9 @@ namespace {
 constexpr int kShift = 8;
 constexpr int64_t kOne = 1 << kShift;
 constexpr int64_t kFull = int64_t{1} << (2 * kShift + 1);  // 2^17: a fully covered pixel
-// Coordinates beyond this (in pixels) are clamped; far outside any image.
-constexpr float kMaxCoord = 4194304.0f;  // 2^22
+// Fixed-point coordinates are clamped to +-2^29 (2^21 pixels, far outside any
+// image), so that differences fit 31 bits and their products 62.
+constexpr int64_t kMaxFix = int64_t{1} << 29;
 
 constexpr float kCircleK = 0.55228474983f;  // 4/3 (sqrt 2 - 1): cubic quarter arc
 
@@ -34,9 +35,14 @@ int64_t floorDiv(int64_t a, int64_t b) {  // b > 0
     return q;
 }
 
-int64_t toFixed(float v) {
-    v = std::clamp(v, -kMaxCoord, kMaxCoord);
-    return static_cast<int64_t>(std::nearbyint(v * static_cast<float>(kOne)));
+int32_t toFixed(float v) {
+    constexpr float lim = static_cast<float>(kMaxFix >> kShift);
+    v = std::clamp(v, -lim, lim);
+    return static_cast<int32_t>(std::nearbyint(v * static_cast<float>(kOne)));
+}
+
+int32_t addFixed(int32_t a, int32_t b) {
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{a} + b, -kMaxFix, kMaxFix));
 }
 
 // One fill's cell grid: rows [ry0, ry1) and columns [cx0, cx1) of the image,
@@ -172,7 +178,7 @@ Canvas::~Canvas() {
 void Canvas::initialize(ImageRef<RGBA> image) {
     image_ = image;
     clip_ = image.box();
-    tx_ = ty_ = 0;
+    resetTransform();
     color_ = RGBA{0, 0, 0, 255};
     beginPath();
 }
@@ -181,10 +187,21 @@ void Canvas::setClip(box2i clip) { clip_ = clip.intersection(image_.box()); }
 void Canvas::resetClip() { clip_ = image_.box(); }
 
 void Canvas::translate(float dx, float dy) {
+    if (!std::isfinite(dx) || !std::isfinite(dy)) return;
     tx_ += dx;
     ty_ += dy;
+    txFix_ = toFixed(tx_);
+    tyFix_ = toFixed(ty_);
+    // The current point stays where it is on the image.
+    cur_ = Point{cur_.x - dx, cur_.y - dy};
+    subStart_ = Point{subStart_.x - dx, subStart_.y - dy};
 }
-void Canvas::resetTransform() { tx_ = ty_ = 0; }
+
+void Canvas::resetTransform() {
+    translate(-tx_, -ty_);
+    tx_ = ty_ = 0;
+    txFix_ = tyFix_ = 0;
+}
 
 void Canvas::beginPath() {
     npts_ = 0;
@@ -194,20 +211,22 @@ void Canvas::beginPath() {
 
 void Canvas::addPoint(float x, float y) {
     growBuffer(pts_, capPts_, npts_ + 1);
-    pts_[npts_++] = Point{x, y};
+    pts_[npts_++] = FixPoint{addFixed(toFixed(x), txFix_), addFixed(toFixed(y), tyFix_)};
+    cur_ = Point{x, y};
+}
+
+void Canvas::startSubpath(FixPoint p) {
+    growBuffer(subStarts_, capSub_, nsub_ + 1);
+    subStarts_[nsub_++] = static_cast<uint32_t>(npts_);
+    growBuffer(pts_, capPts_, npts_ + 1);
+    pts_[npts_++] = p;
+    subOpen_ = true;
 }
 
 void Canvas::moveTo(float x, float y) {
     if (!std::isfinite(x) || !std::isfinite(y)) return;
-    startSubpath(Point{x + tx_, y + ty_});
-}
-
-void Canvas::startSubpath(Point p) {
-    growBuffer(subStarts_, capSub_, nsub_ + 1);
-    subStarts_[nsub_++] = static_cast<uint32_t>(npts_);
-    addPoint(p.x, p.y);
-    subOpen_ = true;
-    lastMove_ = p;
+    startSubpath(FixPoint{addFixed(toFixed(x), txFix_), addFixed(toFixed(y), tyFix_)});
+    cur_ = subStart_ = Point{x, y};
 }
 
 void Canvas::lineTo(float x, float y) {
@@ -216,14 +235,13 @@ void Canvas::lineTo(float x, float y) {
         moveTo(x, y);
         return;
     }
-    addPoint(x + tx_, y + ty_);
+    addPoint(x, y);
 }
 
 void Canvas::quadraticCurveTo(float cx, float cy, float x, float y) {
+    if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(x) || !std::isfinite(y)) return;
     if (!subOpen_) moveTo(cx, cy);
-    if (!subOpen_) return;
-    const Point p0 = pts_[npts_ - 1];
-    const Point q1{cx + tx_, cy + ty_}, p3{x + tx_, y + ty_};
+    const Point p0 = cur_, q1{cx, cy}, p3{x, y};
     // The same curve as a cubic.
     const Point c1{p0.x + (q1.x - p0.x) * (2.0f / 3.0f), p0.y + (q1.y - p0.y) * (2.0f / 3.0f)};
     const Point c2{p3.x + (q1.x - p3.x) * (2.0f / 3.0f), p3.y + (q1.y - p3.y) * (2.0f / 3.0f)};
@@ -231,20 +249,18 @@ void Canvas::quadraticCurveTo(float cx, float cy, float x, float y) {
 }
 
 void Canvas::bezierCurveTo(float c1x, float c1y, float c2x, float c2y, float x, float y) {
+    for (float v : {c1x, c1y, c2x, c2y, x, y})
+        if (!std::isfinite(v)) return;
     if (!subOpen_) moveTo(c1x, c1y);
-    if (!subOpen_) return;
-    flattenCubic(pts_[npts_ - 1], Point{c1x + tx_, c1y + ty_}, Point{c2x + tx_, c2y + ty_},
-                 Point{x + tx_, y + ty_});
+    flattenCubic(cur_, Point{c1x, c1y}, Point{c2x, c2y}, Point{x, y});
 }
 
 void Canvas::flattenCubic(Point p0, Point p1, Point p2, Point p3) {
-    for (float v : {p1.x, p1.y, p2.x, p2.y, p3.x, p3.y})
-        if (!std::isfinite(v)) return;
     // Segment count from the second differences: deviation below ~0.1 pixel.
     const float ddx = std::max(std::fabs(p0.x - 2 * p1.x + p2.x), std::fabs(p1.x - 2 * p2.x + p3.x));
     const float ddy = std::max(std::fabs(p0.y - 2 * p1.y + p2.y), std::fabs(p1.y - 2 * p2.y + p3.y));
     const float dd = std::sqrt(ddx * ddx + ddy * ddy);
-    int n = static_cast<int>(std::ceil(std::sqrt(dd * 0.75f * 10.0f)));
+    int n = std::isfinite(dd) ? static_cast<int>(std::ceil(std::sqrt(dd * 0.75f * 10.0f))) : 1;
     n = std::clamp(n, 1, 256);
     for (int i = 1; i < n; ++i) {
         const float t = static_cast<float>(i) / static_cast<float>(n), u = 1 - t;
@@ -258,7 +274,8 @@ void Canvas::closePath() {
     if (!subOpen_) return;
     // Fills close every sub-path anyway; a following lineTo starts from the
     // sub-path's first point, as in a 2D canvas.
-    startSubpath(lastMove_);
+    startSubpath(pts_[subStarts_[nsub_ - 1]]);
+    cur_ = subStart_;
 }
 
 void Canvas::rect(float x, float y, float width, float height) {
@@ -300,7 +317,7 @@ void Canvas::rasterize() {
     // Bounds of the path in fixed point, then the grid: path box within the clip.
     int64_t minx = INT64_MAX, miny = INT64_MAX, maxx = INT64_MIN, maxy = INT64_MIN;
     for (size_t i = 0; i < npts_; ++i) {
-        const int64_t x = toFixed(pts_[i].x), y = toFixed(pts_[i].y);
+        const int64_t x = pts_[i].x, y = pts_[i].y;
         minx = std::min(minx, x);
         maxx = std::max(maxx, x);
         miny = std::min(miny, y);
@@ -323,9 +340,9 @@ void Canvas::rasterize() {
         const size_t b = subStarts_[s];
         const size_t e = s + 1 < nsub_ ? subStarts_[s + 1] : npts_;
         if (e - b < 2) continue;
-        int64_t px = toFixed(pts_[e - 1].x), py = toFixed(pts_[e - 1].y);
+        int64_t px = pts_[e - 1].x, py = pts_[e - 1].y;
         for (size_t i = b; i < e; ++i) {
-            const int64_t x = toFixed(pts_[i].x), y = toFixed(pts_[i].y);
+            const int64_t x = pts_[i].x, y = pts_[i].y;
             g.line(px, py, x, y);
             px = x;
             py = y;

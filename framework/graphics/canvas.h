@@ -9,9 +9,9 @@
 // whole box and clips to each dirty rectangle in turn; the pixels so drawn are
 // bit-for-bit those of one unclipped drawing (coverage is computed in exact
 // integer arithmetic from the same transformed coordinates whatever the clip).
-// Setting the canvas up on a cropped view and translating by the crop's
-// origin also works, but float translation may round differently; prefer the
-// clip.
+// Setting the canvas up on a cropped view of the rectangle and translating by
+// minus its origin gives the same pixels too: coordinates and translation are
+// rounded to fixed point separately, so a whole-pixel translation is exact.
 //
 // Coordinates: pixel (x, y) covers [x, x+1) x [y, y+1); the pixel centre is
 // (x + 0.5, y + 0.5). A rect(0, 0, w, h) covers exactly w x h pixels fully.
@@ -76,23 +76,30 @@ private:
     struct Point {
         float x, y;
     };
-    void addPoint(float x, float y);
-    void startSubpath(Point p);
+    struct FixPoint {  // image pixels in 24.8 fixed point
+        int32_t x, y;
+    };
+    void addPoint(float x, float y);  // user coordinates, made current
+    void startSubpath(FixPoint p);
     void flattenCubic(Point p0, Point p1, Point p2, Point p3);
     void rasterize();
 
     ImageRef<RGBA> image_{};
     box2i clip_{};
     float tx_ = 0, ty_ = 0;
+    int32_t txFix_ = 0, tyFix_ = 0;
     RGBA color_{0, 0, 0, 255};
 
-    // Path: points in image pixels (transformed); subpath start indices.
-    Point* pts_ = nullptr;
+    // Path: points converted to fixed point one by one (user coordinates
+    // rounded, then the translation rounded, added), so a draw translated by
+    // whole pixels gives the same pixels shifted; sub-path start indices.
+    FixPoint* pts_ = nullptr;
     size_t npts_ = 0, capPts_ = 0;
     uint32_t* subStarts_ = nullptr;
     size_t nsub_ = 0, capSub_ = 0;
     bool subOpen_ = false;
-    Point lastMove_{0, 0};
+    Point cur_{0, 0};       // current point, user coordinates
+    Point subStart_{0, 0};  // first point of the open sub-path, user coordinates
 
     // Rasterizer buffers (cover and area cells, one row of cells per scanline).
     int32_t* cells_ = nullptr;

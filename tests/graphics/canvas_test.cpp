@@ -249,24 +249,22 @@ TEST(Canvas, ShapesOutsideAndDegenerateInputsDoNothing) {
     EXPECT_EQ(img.at(9, 9), (RGBA{255, 0, 0, 255}));
 }
 
-TEST(Canvas, OnCroppedViewMatchesWholeView) {
-    // The other way to draw a dirty rectangle: a view on it, the origin moved.
+TEST(Canvas, CroppedViewsWithMovedOriginEqualUnclipped) {
+    // The other way to draw dirty rectangles: a view on each, the origin moved
+    // back by the rectangle's corner.
     const RGBA bg{30, 60, 90, 255};
     auto whole = filled(101, 37, bg), pieces = filled(101, 37, bg);
     Canvas cv;
     cv.initialize(whole.toRef());
     drawScene(cv);
-    const box2i r{32, 8, 70, 30};
-    cv.initialize(pieces.toRef().cropImageRef(r));
-    cv.translate(static_cast<float>(-r.min_x), static_cast<float>(-r.min_y));
-    drawScene(cv);
-    int maxDiff = 0;
-    for (int y = r.min_y; y < r.max_y; ++y)
-        for (int x = r.min_x; x < r.max_x; ++x) {
-            const RGBA a = whole.at(x, y), b = pieces.at(x, y);
-            maxDiff = std::max({maxDiff, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+    for (int x0 = 0; x0 < 101; x0 += 13)
+        for (int y0 = 0; y0 < 37; y0 += 11) {
+            const box2i r = box2i{x0, y0, x0 + 13, y0 + 11}.intersection(whole.box());
+            cv.initialize(pieces.toRef().cropImageRef(r));
+            cv.translate(static_cast<float>(-r.min_x), static_cast<float>(-r.min_y));
+            drawScene(cv);
         }
-    EXPECT_LE(maxDiff, 1);
+    EXPECT_TRUE(sameImage(whole, pieces));
 }
 
 }  // namespace
