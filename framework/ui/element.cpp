@@ -1,0 +1,87 @@
+#include "framework/ui/element.h"
+
+#include <cstdlib>
+
+#include "framework/core/alloc.h"
+#include "framework/ui/context.h"
+#include "framework/ui/guigraphics.h"
+
+namespace fw {
+
+UIElement::UIElement(UIContext& context, unsigned flags) : context_(&context), flags_(flags) {}
+
+UIElement::~UIElement() {
+    destroyChildren();
+    context_->forgetElement(this);
+}
+
+void* UIElement::operator new(size_t bytes) { return mallocOrDie(bytes); }
+void UIElement::operator delete(void* p) noexcept { std::free(p); }
+
+box2i UIElement::position() const {
+    LockGuard<SpinLock> g(positionLock_);
+    return position_;
+}
+
+void UIElement::setPosition(box2i p) {
+    {
+        LockGuard<SpinLock> g(positionLock_);
+        position_ = p;
+    }
+    reflow();
+}
+
+void UIElement::addChild(UIElement* child) {
+    if (!child) return;
+    child->parent_ = this;
+    children_.push_back(child);
+    child->recomputeVisibilityStatus();
+}
+
+void UIElement::destroyChildren() {
+    while (!children_.empty()) {
+        UIElement* c = children_.back();
+        children_.pop_back();
+        delete c;
+    }
+}
+
+void UIElement::setVisible(bool visible) {
+    visibleFlag_ = visible;
+    const bool was = visible_;
+    recomputeVisibilityStatus();
+    if (was != visible_) setDirtyWhole(UILayer::allLayers);
+}
+
+void UIElement::recomputeVisibilityStatus() {
+    visible_ = visibleFlag_ && (parent_ ? parent_->isVisible() : true);
+    for (UIElement* c : children_) c->recomputeVisibilityStatus();
+}
+
+void UIElement::setDirtyWhole(UILayer layer) {
+    box2i p = position();
+    setDirty(box2i{0, 0, p.width(), p.height()}, layer);
+}
+
+void UIElement::setDirty(box2i rect, UILayer layer) {
+    const box2i p = position();
+    const box2i r = rect.translate(p.min_x, p.min_y).intersection(p);
+    if (r.empty()) return;
+    GUIGraphics* gui = context_->gui();
+    if (!gui) return;
+    const bool pbr = layer == UILayer::allLayers || (layer == UILayer::guiLayer && isPBRElement());
+    // Raised before queueing: a frame that takes the rectangle sees the new count.
+    dirtyGeneration_.fetch_add(1, std::memory_order_acq_rel);
+    gui->addDirtyRect(r, pbr);
+}
+
+bool UIElement::contains(int x, int y) {
+    const box2i p = position();
+    return x >= 0 && y >= 0 && x < p.width() && y < p.height();
+}
+
+bool UIElement::isMouseOver() const { return context_->mouseOver() == this; }
+bool UIElement::isDragged() const { return context_->dragged() == this; }
+bool UIElement::isFocused() const { return context_->focused() == this; }
+
+}  // namespace fw

@@ -1,0 +1,421 @@
+#include "framework/ui/guigraphics.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "framework/client/client.h"
+#include "framework/core/alloc.h"
+#include "framework/ui/drawpool.h"
+
+namespace fw {
+
+namespace {
+
+// Appends r to a fixed array; when full, r is merged into the last entry.
+void appendRect(box2i* rects, int& n, int cap, box2i r) {
+    if (r.empty()) return;
+    if (n < cap) {
+        rects[n++] = r;
+    } else {
+        rects[n - 1] = rects[n - 1].expand(r);
+    }
+}
+
+// Merges overlapping rectangles into their union until all are disjoint.
+void makeDisjoint(box2i* rects, int& n) {
+    bool merged = true;
+    while (merged) {
+        merged = false;
+        for (int i = 0; i < n; ++i) {
+            for (int j = i + 1; j < n;) {
+                if (rects[i].intersects(rects[j])) {
+                    rects[i] = rects[i].expand(rects[j]);
+                    rects[j] = rects[--n];
+                    merged = true;
+                    j = i + 1;  // the grown rectangle may now meet earlier ones
+                } else {
+                    ++j;
+                }
+            }
+        }
+    }
+}
+
+int countTree(const UIElement* e) {
+    int n = 1;
+    for (int i = 0; i < e->childCount(); ++i) n += countTree(e->child(i));
+    return n;
+}
+
+template <typename T>
+void fillRect(ImageRef<T> map, box2i r, T v) {
+    map.cropImageRef(r).fillAll(v);
+}
+
+}  // namespace
+
+GUIGraphics::GUIGraphics(SizeConstraints constraints, unsigned flags)
+    : GUIContextHolder(this), UIElement(GUIContextHolder::uiContext, flags), constraints_(constraints) {
+    events_.g = this;
+    width_ = constraints_.defaultWidth();
+    height_ = constraints_.defaultHeight();
+    setPosition(box2i{0, 0, width_, height_});
+    wantedThreads_ = DrawPool::defaultThreadCount();
+}
+
+GUIGraphics::~GUIGraphics() {
+    closeUI();
+    destroyChildren();
+    delete pool_;
+    std::free(items_);
+    std::free(frameRects_);
+    std::free(waveOrder_);
+}
+
+// ---------------------------------------------------------------- IGraphics
+
+void* GUIGraphics::openUI(void* parentInfo, void* controlInfo, GraphicsBackend backend) {
+    closeUI();
+    window_ = createWindow(static_cast<WindowBackend>(backend), parentInfo, &events_, width_, height_);
+    return window_ ? window_->systemHandle() : nullptr;
+}
+
+void GUIGraphics::closeUI() {
+    if (!window_) return;
+    delete window_;  // joins the window's threads: no event can follow
+    window_ = nullptr;
+    // A drag cut short by the closing ends here, so its edit gesture closes.
+    uiContext().stopDragging();
+    uiContext().setMouseOver(nullptr);
+}
+
+void GUIGraphics::getGUISize(int* width, int* height) {
+    *width = width_;
+    *height = height_;
+}
+
+void GUIGraphics::getDesiredGUISize(int* width, int* height) { getGUISize(width, height); }
+
+void GUIGraphics::getMaxSmallerValidSize(int* width, int* height) { constraints_.nearestValidSize(width, height); }
+
+bool GUIGraphics::isResizeable() { return constraints_.canResize(); }
+
+bool GUIGraphics::nativeWindowResize(int width, int height) {
+    constraints_.nearestValidSize(&width, &height);
+    if (window_) return window_->requestResize(width, height);
+    resized(width, height);
+    return true;
+}
+
+bool GUIGraphics::requestUIResize(int width, int height) {
+    constraints_.nearestValidSize(&width, &height);
+    if (width == width_ && height == height_) return true;
+    IHostCommand* host = client_ ? client_->hostCommand() : nullptr;
+    if (host && !host->requestResize(width, height)) return false;
+    if (window_) return window_->requestResize(width, height);
+    resized(width, height);
+    return true;
+}
+
+void GUIGraphics::setDrawingThreads(int n) { wantedThreads_ = std::max(n, 1); }
+
+void GUIGraphics::addDirtyRect(box2i rect, bool pbr) noexcept { (pbr ? pbrDirty_ : rawDirty_).add(rect); }
+
+// ------------------------------------------------------------------ input
+
+UIElement* GUIGraphics::findMouseOver(int x, int y) {
+    struct Finder {
+        static UIElement* find(UIElement* e, int x, int y) {
+            for (int i = e->childCount() - 1; i >= 0; --i) {
+                if (UIElement* f = find(e->child(i), x, y)) return f;
+            }
+            const box2i p = e->position();
+            if (e->isVisible() && e->contains(x - p.min_x, y - p.min_y)) return e;
+            return nullptr;
+        }
+    };
+    return Finder::find(this, x, y);
+}
+
+bool GUIGraphics::dispatchClick(int x, int y, MouseButton button, bool isDoubleClick, MouseState mstate) {
+    UIContext& ctx = uiContext();
+    ctx.setMouseState(x, y, mstate);
+    if (!ctx.dragged()) ctx.setMouseOver(findMouseOver(x, y));
+    struct Clicker {
+        UIContext& ctx;
+        int x, y;
+        MouseButton button;
+        bool dbl;
+        MouseState m;
+        bool click(UIElement* e) {
+            for (int i = e->childCount() - 1; i >= 0; --i) {
+                if (click(e->child(i))) return true;
+            }
+            const box2i p = e->position();
+            if (!e->isVisible() || !e->contains(x - p.min_x, y - p.min_y)) return false;
+            switch (e->onMouseClick(x - p.min_x, y - p.min_y, button, dbl, m)) {
+                case Click::handled: ctx.setFocused(e); return true;
+                case Click::handledKeepFocus: return true;
+                case Click::startDrag: ctx.beginDragging(e); return true;
+                case Click::unhandled: return false;
+            }
+            return false;
+        }
+    } clicker{ctx, x, y, button, isDoubleClick, mstate};
+    const bool handled = clicker.click(this);
+    if (!handled) ctx.setFocused(nullptr);
+    return handled;
+}
+
+void GUIGraphics::dispatchMove(int x, int y, int dx, int dy, MouseState mstate) {
+    UIContext& ctx = uiContext();
+    ctx.setMouseState(x, y, mstate);
+    if (UIElement* d = ctx.dragged()) {
+        const box2i p = d->position();
+        d->onMouseDrag(x - p.min_x, y - p.min_y, dx, dy, mstate);
+        return;
+    }
+    UIElement* over = findMouseOver(x, y);
+    ctx.setMouseOver(over);
+    if (over) {
+        const box2i p = over->position();
+        over->onMouseMove(x - p.min_x, y - p.min_y, dx, dy, mstate);
+    }
+}
+
+// [window event thread]
+bool GUIGraphics::WindowEvents::onMouseClick(int x, int y, MouseButton button, bool isDoubleClick, MouseState mstate) {
+    return g->dispatchClick(x, y, button, isDoubleClick, mstate);
+}
+
+// [window event thread]
+bool GUIGraphics::WindowEvents::onMouseRelease(int x, int y, MouseButton, MouseState mstate) {
+    UIContext& ctx = g->uiContext();
+    ctx.setMouseState(x, y, mstate);
+    const bool wasDragging = ctx.dragged() != nullptr;
+    ctx.stopDragging();
+    ctx.setMouseOver(g->findMouseOver(x, y));
+    return wasDragging;
+}
+
+// [window event thread]
+bool GUIGraphics::WindowEvents::onMouseWheel(int x, int y, int wheelDeltaX, int wheelDeltaY, MouseState mstate) {
+    g->uiContext().setMouseState(x, y, mstate);
+    struct Wheeler {
+        int x, y, dx, dy;
+        MouseState m;
+        bool wheel(UIElement* e) {
+            for (int i = e->childCount() - 1; i >= 0; --i) {
+                if (wheel(e->child(i))) return true;
+            }
+            const box2i p = e->position();
+            if (!e->isVisible() || !e->contains(x - p.min_x, y - p.min_y)) return false;
+            return e->onMouseWheel(x - p.min_x, y - p.min_y, dx, dy, m);
+        }
+    } wheeler{x, y, wheelDeltaX, wheelDeltaY, mstate};
+    return wheeler.wheel(g);
+}
+
+// [window event thread]
+void GUIGraphics::WindowEvents::onMouseMove(int x, int y, int dx, int dy, MouseState mstate) {
+    g->dispatchMove(x, y, dx, dy, mstate);
+}
+
+// [window event thread]
+void GUIGraphics::WindowEvents::onMouseExitedWindow() {
+    UIContext& ctx = g->uiContext();
+    if (!ctx.dragged()) ctx.setMouseOver(nullptr);
+}
+
+// ------------------------------------------------------------------- tick
+
+void GUIGraphics::animateTree(UIElement* e, double dt, double time) {
+    if (!e->isVisible()) return;
+    if (e->isAnimated()) e->onAnimate(dt, time);
+    for (int i = 0; i < e->childCount(); ++i) animateTree(e->child(i), dt, time);
+}
+
+// [window tick thread]
+void GUIGraphics::WindowEvents::onAnimate(double dt, double time) { g->animateTree(g, dt, time); }
+
+// ----------------------------------------------------------------- resize
+
+ImageRef<RGBA> GUIGraphics::resized(int width, int height) {
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    width_ = width;
+    height_ = height;
+    if (raw_.width() != width || raw_.height() != height) {
+        raw_.size(width, height);
+        diffuse_.size(width, height);
+        depth_.size(width, height);
+        material_.size(width, height);
+    }
+    setPosition(box2i{0, 0, width, height});
+    addDirtyRect(box2i{0, 0, width, height}, true);
+    return raw_.toRef();
+}
+
+// [window event thread]
+ImageRef<RGBA> GUIGraphics::WindowEvents::onResized(int width, int height) { return g->resized(width, height); }
+
+// --------------------------------------------------------------- painting
+
+void GUIGraphics::recomputeDirty() {
+    const box2i window{0, 0, width_, height_};
+    box2i taken[DirtyRectList::kCapacity];
+    auto gather = [&](DirtyRectList& list, box2i* out, int& n) {
+        const int k = list.takeAll(taken, DirtyRectList::kCapacity);
+        for (int i = 0; i < k; ++i) appendRect(out, n, kMaxFrameRects, taken[i].grow(updateMargin_).intersection(window));
+    };
+    // Rectangles not yet painted stay; the new ones join them.
+    gather(pbrDirty_, pbrRects_, numPbrRects_);
+    gather(rawDirty_, rawRects_, numRawRects_);
+    makeDisjoint(pbrRects_, numPbrRects_);
+    for (int i = 0; i < numPbrRects_; ++i) appendRect(rawRects_, numRawRects_, kMaxFrameRects, pbrRects_[i]);
+    makeDisjoint(rawRects_, numRawRects_);
+}
+
+// [window event thread, under the dirty-area lock]
+void GUIGraphics::WindowEvents::recomputeDirtyAreas() { g->recomputeDirty(); }
+
+// [window event thread, under the dirty-area lock]
+box2i GUIGraphics::WindowEvents::getDirtyRectangle() {
+    box2i u{};
+    for (int i = 0; i < g->numRawRects_; ++i) u = u.expand(g->rawRects_[i]);
+    return u;
+}
+
+void GUIGraphics::ensureCapacity(int elements, int rects) {
+    if (elements > capItems_) {
+        items_ = static_cast<DrawItem*>(reallocOrDie(items_, sizeof(DrawItem) * static_cast<size_t>(elements)));
+        waveOrder_ = static_cast<int*>(reallocOrDie(waveOrder_, sizeof(int) * static_cast<size_t>(elements)));
+        capItems_ = elements;
+    }
+    if (rects > capFrameRects_) {
+        frameRects_ = static_cast<box2i*>(reallocOrDie(frameRects_, sizeof(box2i) * static_cast<size_t>(rects)));
+        capFrameRects_ = rects;
+    }
+}
+
+void GUIGraphics::ensurePool() {
+    if (pool_ && pool_->numThreads() == wantedThreads_) return;
+    delete pool_;
+    pool_ = new DrawPool(wantedThreads_);
+}
+
+int GUIGraphics::gatherItems(bool pbr, const box2i* rects, int numRects) {
+    const int elements = countTree(this);
+    ensureCapacity(elements, elements * kMaxFrameRects);
+    struct Gatherer {
+        GUIGraphics& g;
+        bool pbr;
+        const box2i* rects;
+        int numRects;
+        int numItems = 0;
+        int usedRects = 0;
+        void visit(UIElement* e) {
+            if (!e->isVisible()) return;  // the subtree is hidden as well
+            if (pbr ? e->isPBRElement() : e->isRawElement()) add(e);
+            for (int i = 0; i < e->childCount(); ++i) visit(e->child(i));
+        }
+        void add(UIElement* e) {
+            const box2i p = e->position();
+            DrawItem item{e, usedRects, 0, box2i{}, 0};
+            for (int i = 0; i < numRects; ++i) {
+                const box2i r = rects[i].intersection(p);
+                if (r.empty()) continue;
+                g.frameRects_[usedRects++] = r;
+                ++item.numRects;
+                item.bounds = item.bounds.expand(r);
+            }
+            if (item.numRects == 0) return;
+            // An element waits for every earlier one whose areas meet its own.
+            for (int j = 0; j < numItems; ++j) {
+                const DrawItem& o = g.items_[j];
+                if (o.wave < item.wave || !o.bounds.intersects(item.bounds)) continue;
+                if (overlap(o, item)) item.wave = o.wave + 1;
+            }
+            g.items_[numItems++] = item;
+        }
+        bool overlap(const DrawItem& a, const DrawItem& b) const {
+            for (int i = 0; i < a.numRects; ++i) {
+                for (int j = 0; j < b.numRects; ++j) {
+                    if (g.frameRects_[a.firstRect + i].intersects(g.frameRects_[b.firstRect + j])) return true;
+                }
+            }
+            return false;
+        }
+    } gatherer{*this, pbr, rects, numRects};
+    gatherer.visit(this);
+    return gatherer.numItems;
+}
+
+void GUIGraphics::drawItems(bool pbr, int numItems) {
+    // Order the items by wave (stable counting by repeated passes: waves are few).
+    int maxWave = 0;
+    for (int i = 0; i < numItems; ++i) maxWave = std::max(maxWave, items_[i].wave);
+    struct WaveJob {
+        GUIGraphics* g;
+        bool pbr;
+        const int* order;
+        static void run(void* ctx, int i) {
+            auto* job = static_cast<WaveJob*>(ctx);
+            GUIGraphics& g = *job->g;
+            const DrawItem& item = g.items_[job->order[i]];
+            std::span<const box2i> rects(g.frameRects_ + item.firstRect, static_cast<size_t>(item.numRects));
+            if (job->pbr) {
+                item.element->onDrawPBR(g.diffuse_.toRef(), g.depth_.toRef(), g.material_.toRef(), rects);
+            } else {
+                item.element->onDrawRaw(g.raw_.toRef(), rects);
+            }
+        }
+    };
+    for (int w = 0; w <= maxWave; ++w) {
+        int n = 0;
+        for (int i = 0; i < numItems; ++i) {
+            if (items_[i].wave == w) waveOrder_[n++] = i;
+        }
+        WaveJob job{this, pbr, waveOrder_};
+        pool_->parallelFor(n, &WaveJob::run, &job);
+    }
+}
+
+void GUIGraphics::compositePBR() {
+    for (int i = 0; i < numPbrRects_; ++i) {
+        const box2i r = pbrRects_[i];
+        for (int y = r.min_y; y < r.max_y; ++y) {
+            const RGBA* src = diffuse_.scanline(y);
+            RGBA* dst = raw_.scanline(y);
+            for (int x = r.min_x; x < r.max_x; ++x) dst[x] = RGBA{src[x].r, src[x].g, src[x].b, 255};
+        }
+    }
+}
+
+void GUIGraphics::draw() {
+    if (numRawRects_ == 0 || raw_.width() == 0) {
+        numRawRects_ = numPbrRects_ = 0;
+        return;
+    }
+    ensurePool();
+    if (numPbrRects_ > 0) {
+        const int n = gatherItems(true, pbrRects_, numPbrRects_);
+        if (n > 0) {
+            for (int i = 0; i < numPbrRects_; ++i) {
+                fillRect(diffuse_.toRef(), pbrRects_[i], RGBA{0, 0, 0, 255});
+                fillRect(depth_.toRef(), pbrRects_[i], L16{0});
+                fillRect(material_.toRef(), pbrRects_[i], RGBA{0, 0, 0, 0});
+            }
+            drawItems(true, n);
+            compositePBR();
+        }
+    }
+    const int n = gatherItems(false, rawRects_, numRawRects_);
+    drawItems(false, n);
+    numRawRects_ = numPbrRects_ = 0;
+}
+
+// [window event thread]
+void GUIGraphics::WindowEvents::onDraw() { g->draw(); }
+
+}  // namespace fw

@@ -1,0 +1,182 @@
+#pragma once
+// GUIGraphics: the editor root element. It is the IGraphics the format
+// wrappers hold, the listener of the platform window, the owner of the UI
+// context, of the dirty-rectangle lists, of the raw and PBR layers and of the
+// drawing pool.
+//
+// Window: openUI creates the platform window (createWindow) at the current
+// size; closeUI destroys only the window: the editor and its widgets live on.
+// The window drives the editor through windowListener(): input, the tick
+// (onAnimate on every visible animated element, root included, in tree
+// order), onResized (sizes the layers, sets the root's box, which reflows,
+// and marks everything dirty), recomputeDirtyAreas and onDraw.
+//
+// Painting: recomputeDirtyAreas takes both dirty lists, grows the rectangles
+// by the update margin, clips them to the window and merges overlapping ones
+// until they are disjoint (a PBR rectangle is also a raw one). onDraw then
+//   1. for the PBR rectangles: clears diffuse, depth and material there, lets
+//      the visible PBR elements draw (onDrawPBR), and composites the diffuse
+//      map into the raw layer (opaque copy);
+//   2. for the raw rectangles: lets the visible raw elements draw (onDrawRaw),
+//      the root first, then the children depth-first in child order.
+// Elements draw in waves on the drawing pool: an element waits for every
+// earlier element whose rectangles overlap its own; elements whose areas do
+// not overlap draw concurrently. Each element gets its rectangles clipped to
+// its box. After the first frame at a given size painting allocates nothing.
+//
+// Resizing: the size constraints say which sizes are valid. requestUIResize
+// (the resizer widget, through UIContext) makes the size valid, asks the host
+// (the client's IHostCommand, when setClient was given one), then resizes the
+// platform window, or, with no window open, the editor itself.
+//
+// Offscreen: without a window, a test or a tool calls the windowListener()
+// operations itself (OffscreenHost in offscreen.h wraps them) and reads
+// rawImage().
+//
+// Threads: the window serialises every call into the listener; IGraphics
+// operations run on the host's UI thread. Dirty marks come from any thread.
+// A derived editor that owns data its children use calls closeUI() and
+// destroyChildren() first in its destructor.
+#include <cstdint>
+
+#include "framework/client/graphics.h"
+#include "framework/graphics/image.h"
+#include "framework/ui/context.h"
+#include "framework/ui/dirtylist.h"
+#include "framework/ui/element.h"
+#include "framework/ui/sizeconstraints.h"
+#include "framework/window/window.h"
+
+namespace fw {
+
+class Client;
+class DrawPool;
+
+namespace detail {
+// Holds the context so that it exists before the UIElement base of GUIGraphics.
+struct GUIContextHolder {
+    explicit GUIContextHolder(GUIGraphics* gui) : uiContext(gui) {}
+    UIContext uiContext;
+};
+}  // namespace detail
+
+class GUIGraphics : private detail::GUIContextHolder, public UIElement, public IGraphics {
+public:
+    static constexpr int kMaxFrameRects = DirtyRectList::kCapacity * 2;
+
+    GUIGraphics(SizeConstraints constraints, unsigned flags);
+    ~GUIGraphics() override;
+
+    // ---- IGraphics [UI thread] ----
+    void* openUI(void* parentInfo, void* controlInfo, GraphicsBackend backend) override;
+    void closeUI() override;
+    void getGUISize(int* width, int* height) override;
+    void getDesiredGUISize(int* width, int* height) override;
+    void getMaxSmallerValidSize(int* width, int* height) override;
+    bool isResizeable() override;
+    bool nativeWindowResize(int width, int height) override;
+
+    // ---- configuration [UI thread] ----
+    const SizeConstraints& sizeConstraints() const { return constraints_; }
+    // Extra pixels repainted around every dirty rectangle (default 0).
+    void setUpdateMargin(int margin) { updateMargin_ = margin < 0 ? 0 : margin; }
+    int updateMargin() const { return updateMargin_; }
+    // The client whose host command hears resize requests (not owned; may be null).
+    void setClient(Client* client) { client_ = client; }
+    // Number of drawing threads (1 draws on the calling thread only). Takes
+    // effect at the next frame. Default: DrawPool::defaultThreadCount().
+    void setDrawingThreads(int n);
+
+    UIContext& uiContext() { return GUIContextHolder::uiContext; }
+    // The window's listener (the window, or an offscreen host, calls it).
+    IWindowListener* windowListener() { return &events_; }
+    bool isUIOpen() const { return window_ != nullptr; }
+
+    // ---- size [UI / window event thread] ----
+    int currentWidth() const { return width_; }
+    int currentHeight() const { return height_; }
+    // Makes the size valid, asks the host, then resizes the window (or, with
+    // no window, the editor). True when the editor takes or has that size.
+    bool requestUIResize(int width, int height);
+
+    // ---- dirty lists [any thread] (UIElement::setDirty lands here) ----
+    // rect in editor pixels; pbr: also repaint the PBR layer there.
+    void addDirtyRect(box2i rect, bool pbr) noexcept;
+
+    // ---- layers [window event thread, offscreen callers] ----
+    ImageRef<RGBA> rawImage() const { return raw_.toRef(); }
+    ImageRef<RGBA> diffuseMap() const { return diffuse_.toRef(); }
+    ImageRef<L16> depthMap() const { return depth_.toRef(); }
+    ImageRef<RGBA> materialMap() const { return material_.toRef(); }
+
+private:
+    struct WindowEvents : IWindowListener {
+        GUIGraphics* g = nullptr;
+        bool onMouseClick(int x, int y, MouseButton button, bool isDoubleClick, MouseState mstate) override;
+        bool onMouseRelease(int x, int y, MouseButton button, MouseState mstate) override;
+        bool onMouseWheel(int x, int y, int wheelDeltaX, int wheelDeltaY, MouseState mstate) override;
+        void onMouseMove(int x, int y, int dx, int dy, MouseState mstate) override;
+        void onMouseExitedWindow() override;
+        void onAnimate(double dt, double time) override;
+        ImageRef<RGBA> onResized(int width, int height) override;
+        void recomputeDirtyAreas() override;
+        box2i getDirtyRectangle() override;
+        void onDraw() override;
+    };
+    friend struct WindowEvents;
+
+    // One element to draw this frame, with its rectangles in frameRects_.
+    struct DrawItem {
+        UIElement* element;
+        int firstRect, numRects;
+        box2i bounds;
+        int wave;
+    };
+
+    // [window event thread]
+    bool dispatchClick(int x, int y, MouseButton button, bool isDoubleClick, MouseState mstate);
+    void dispatchMove(int x, int y, int dx, int dy, MouseState mstate);
+    UIElement* findMouseOver(int x, int y);
+    void animateTree(UIElement* e, double dt, double time);
+    ImageRef<RGBA> resized(int width, int height);
+    void recomputeDirty();
+    void draw();
+    int gatherItems(bool pbr, const box2i* rects, int numRects);
+    void drawItems(bool pbr, int numItems);
+    void compositePBR();
+    void ensureCapacity(int elements, int rects);
+    void ensurePool();
+
+    SizeConstraints constraints_;
+    WindowEvents events_;
+    IWindow* window_ = nullptr;
+    Client* client_ = nullptr;
+    int width_ = 0, height_ = 0;
+    int updateMargin_ = 0;
+
+    // Dirty rectangles: widgets -> painting thread.
+    DirtyRectList rawDirty_;
+    DirtyRectList pbrDirty_;
+    // What the next onDraw repaints (disjoint, inside the window).
+    box2i rawRects_[kMaxFrameRects];
+    int numRawRects_ = 0;
+    box2i pbrRects_[kMaxFrameRects];
+    int numPbrRects_ = 0;
+
+    OwnedImage<RGBA> raw_;
+    OwnedImage<RGBA> diffuse_;
+    OwnedImage<L16> depth_;
+    OwnedImage<RGBA> material_;
+
+    // Per-frame drawing lists, grown only.
+    DrawItem* items_ = nullptr;
+    int capItems_ = 0;
+    box2i* frameRects_ = nullptr;
+    int capFrameRects_ = 0;
+    int* waveOrder_ = nullptr;  // item indices sorted by wave
+
+    DrawPool* pool_ = nullptr;
+    int wantedThreads_ = 0;
+};
+
+}  // namespace fw
