@@ -256,11 +256,12 @@ void Canvas::bezierCurveTo(float c1x, float c1y, float c2x, float c2y, float x, 
 }
 
 void Canvas::flattenCubic(Point p0, Point p1, Point p2, Point p3) {
-    // Segment count from the second differences: deviation below ~0.1 pixel.
+    // Segment count from the second differences: deviation from the curve
+    // below ~1/40 pixel (a disc of radius 3 becomes a 32-gon).
     const float ddx = std::max(std::fabs(p0.x - 2 * p1.x + p2.x), std::fabs(p1.x - 2 * p2.x + p3.x));
     const float ddy = std::max(std::fabs(p0.y - 2 * p1.y + p2.y), std::fabs(p1.y - 2 * p2.y + p3.y));
     const float dd = std::sqrt(ddx * ddx + ddy * ddy);
-    int n = std::isfinite(dd) ? static_cast<int>(std::ceil(std::sqrt(dd * 0.75f * 10.0f))) : 1;
+    int n = std::isfinite(dd) ? static_cast<int>(std::ceil(std::sqrt(dd * 0.75f * 40.0f))) : 1;
     n = std::clamp(n, 1, 256);
     for (int i = 1; i < n; ++i) {
         const float t = static_cast<float>(i) / static_cast<float>(n), u = 1 - t;

@@ -2,8 +2,10 @@
 // Image decoding: PNG and JPEG bytes to 8-bit RGBA, straight alpha, rows top
 // row first without gaps (alpha 255 where the file has none). Grey, palette
 // and RGB files are expanded to RGBA; 16-bit PNG is reduced to 8 bits.
-// Bad, truncated or unsupported data gives false and leaves `out` empty (0 x 0);
-// the decoder never reads outside the given bytes.
+// Bad or unsupported data gives false and leaves `out` empty (0 x 0); the
+// decoder never reads outside the given bytes. A truncated PNG fails; a
+// truncated JPEG may decode, its missing part filled in (baseline JPEG
+// decoders pad a cut stream), or fail.
 #include <cstddef>
 #include <cstdint>
 

@@ -90,7 +90,7 @@ TEST(Canvas, CircleAreaIsPiRSquared) {
         cv.fillStyle(RGBA{255, 0, 0, 255});
         cv.fillCircle(32.3f, 31.6f, r);
         const double expected = std::numbers::pi * r * r;
-        EXPECT_NEAR(coveredArea(img), expected, expected * 0.01 + 0.5) << r;
+        EXPECT_NEAR(coveredArea(img), expected, expected * 0.005 + 0.1) << r;
         // The centre is fully covered, far outside is untouched.
         EXPECT_EQ(img.at(32, 31).a, 255);
         EXPECT_EQ(img.at(0, 0).a, 0);
