@@ -209,12 +209,30 @@ struct Font::Impl {
 
 namespace {
 bool usableSize(float sizePx) { return std::isfinite(sizePx) && sizePx > 0.0f && sizePx < 10000.0f; }
+
+uint32_t be32(const uint8_t* p) {
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+}
+
+// stb_truetype trusts its bytes; check at least that the table directory and
+// every table it lists lie inside them.
+bool tablesInside(const uint8_t* data, size_t size, size_t offset) {
+    if (offset + 12 > size) return false;
+    const size_t n = (size_t{data[offset + 4]} << 8) | data[offset + 5];
+    if (offset + 12 + n * 16 > size) return false;
+    for (size_t i = 0; i < n; ++i) {
+        const uint8_t* rec = data + offset + 12 + i * 16;
+        const uint64_t start = be32(rec + 8), length = be32(rec + 12);
+        if (start + length > size) return false;
+    }
+    return true;
+}
 }  // namespace
 
 Font::Font(const uint8_t* data, size_t size) : impl_(mallocNew<Impl>()) {
     if (!data || size < 12 || size > static_cast<size_t>(INT_MAX)) return;
     const int offset = stbtt_GetFontOffsetForIndex(data, 0);
-    if (offset < 0 || static_cast<size_t>(offset) >= size) return;
+    if (offset < 0 || !tablesInside(data, size, static_cast<size_t>(offset))) return;
     if (!stbtt_InitFont(&impl_->info, data, offset)) return;
     stbtt_GetFontVMetrics(&impl_->info, &impl_->ascent, &impl_->descent, &impl_->lineGap);
     impl_->ok = impl_->ascent - impl_->descent > 0;

@@ -40,7 +40,9 @@ enum class VerticalAlignment : int { baseline = 0, center = 1, top = 2, bottom =
 
 class Font {
 public:
-    // data: a TrueType (or OpenType with TrueType outlines) file, first face.
+    // data: a TrueType (or OpenType) file, first face. The bytes are trusted
+    // (embedded data): the table directory is checked to lie inside them, the
+    // tables' contents are not validated.
     Font(const uint8_t* data, size_t size);
     ~Font();
     Font(const Font&) = delete;

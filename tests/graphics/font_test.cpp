@@ -53,6 +53,14 @@ TEST(Font, BadBytesGiveAnInvalidFontThatDrawsNothing) {
     EXPECT_TRUE(f.measureText("abc", 12, 0).empty());
 }
 
+TEST(Font, TruncatedFontIsInvalid) {
+    REQUIRE_FACE();
+    Font half(faceBytes().data(), faceBytes().size() / 2);
+    EXPECT_FALSE(half.valid());
+    Font header(faceBytes().data(), 40);
+    EXPECT_FALSE(header.valid());
+}
+
 TEST(Font, MeasureText) {
     REQUIRE_FACE();
     const box2i b = font.measureText("0.00", 16, 0);
