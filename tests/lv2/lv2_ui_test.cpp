@@ -1,0 +1,266 @@
+// The wrapper's UI side with a fake editor, and the floating-point guard of
+// every guarded callback.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <lv2/instance-access/instance-access.h>
+
+#include "tests/lv2/fp_caller.h"
+#include "tests/lv2/wrapper_fixture.h"
+
+using namespace lv2test;
+
+namespace {
+
+// The host's side of one UI: write function, touch and resize features.
+struct UIHost {
+    struct Write {
+        uint32_t port, size, protocol;
+        float value;
+    };
+    std::vector<Write> writes;
+    std::vector<std::pair<uint32_t, bool>> touches;
+    std::vector<std::pair<int, int>> sizes;
+    int resizeAnswer = 0;
+
+    static void write(LV2UI_Controller c, uint32_t port, uint32_t size, uint32_t protocol, const void* buffer) {
+        float v = 0;
+        if (size == sizeof(float)) std::memcpy(&v, buffer, sizeof v);
+        static_cast<UIHost*>(c)->writes.push_back({port, size, protocol, v});
+    }
+    static void touch(LV2UI_Feature_Handle h, uint32_t port, bool grabbed) {
+        static_cast<UIHost*>(h)->touches.emplace_back(port, grabbed);
+    }
+    static int resize(LV2UI_Feature_Handle h, int w, int hgt) {
+        auto* self = static_cast<UIHost*>(h);
+        self->sizes.emplace_back(w, hgt);
+        return self->resizeAnswer;
+    }
+
+    LV2UI_Touch touchFeature{this, &touch};
+    LV2UI_Resize resizeFeature{this, &resize};
+    void* parent = reinterpret_cast<void*>(uintptr_t{0x1200003});
+
+    enum Has : unsigned { kInstance = 1, kParent = 2, kTouch = 4, kResize = 8, kAll = 15 };
+    std::vector<LV2_Feature> storage;
+    std::vector<const LV2_Feature*> list;
+    const LV2_Feature* const* features(LV2_Handle instance, unsigned has) {
+        storage.clear();
+        list.clear();
+        storage.reserve(4);
+        if (has & kInstance) storage.push_back({LV2_INSTANCE_ACCESS_URI, instance});
+        if (has & kParent) storage.push_back({LV2_UI__parent, parent});
+        if (has & kTouch) storage.push_back({LV2_UI__touch, &touchFeature});
+        if (has & kResize) storage.push_back({LV2_UI__resize, &resizeFeature});
+        for (const LV2_Feature& f : storage) list.push_back(&f);
+        list.push_back(nullptr);
+        return list.data();
+    }
+
+    LV2UI_Handle open(FakeInstance& inst, unsigned has, LV2UI_Widget* widget) {
+        return fw::lv2::instantiateUI(nullptr, "urn:fake", "/nowhere/", &UIHost::write, this, widget,
+                                      features(inst.wrapper, has));
+    }
+};
+
+FakeGraphics* editorOf(FakeInstance& inst) { return static_cast<FakeGraphics*>(inst.client->graphics()); }
+
+// One edit gesture from the editor.
+void edit(fw::Parameter* p, double value) {
+    p->beginParamEdit();
+    p->setFromGUINormalized(value);
+    p->endParamEdit();
+}
+
+class LV2UITest : public ::testing::Test {
+protected:
+    LV2UI_Handle open(unsigned has = UIHost::kAll) { return host.open(inst, has, &widget); }
+    FakeInstance inst;
+    UIHost host;
+    LV2UI_Widget widget = nullptr;
+};
+
+}  // namespace
+
+TEST(LV2UI, InstantiationNeedsInstanceAccessAndAParentWindow) {
+    struct Case {
+        unsigned has;
+        bool ok;
+    } cases[] = {
+        {UIHost::kAll, true},
+        {UIHost::kInstance | UIHost::kParent, true},
+        {UIHost::kParent | UIHost::kTouch | UIHost::kResize, false},
+        {UIHost::kInstance | UIHost::kTouch | UIHost::kResize, false},
+        {0, false},
+    };
+    for (const Case& c : cases) {
+        FakeInstance inst;
+        UIHost host;
+        LV2UI_Widget widget = nullptr;
+        LV2UI_Handle ui = host.open(inst, c.has, &widget);
+        if (c.ok) {
+            EXPECT_EQ(ui, inst.wrapper) << c.has;  // the instance handle is the UI handle
+            EXPECT_EQ(widget, reinterpret_cast<void*>(uintptr_t{0x4400017}));
+            EXPECT_EQ(editorOf(inst)->lastParent, host.parent);
+            EXPECT_EQ(editorOf(inst)->lastBackend, fw::GraphicsBackend::x11);
+            fw::lv2::cleanupUI(ui);
+        } else {
+            EXPECT_EQ(ui, nullptr) << c.has;
+            EXPECT_EQ(widget, nullptr);
+            EXPECT_EQ(inst.client->graphicsCreated, 0) << "nothing is created half-way";
+            EXPECT_EQ(inst.client->hostCommand(), nullptr);
+        }
+    }
+}
+
+TEST_F(LV2UITest, EditorSizeIsReportedOnlyThroughTheResizeFeature) {
+    LV2UI_Handle ui = open();
+    ASSERT_NE(ui, nullptr);
+    EXPECT_EQ(host.sizes, (std::vector<std::pair<int, int>>{{735, 450}}));
+    fw::lv2::cleanupUI(ui);
+
+    UIHost noResize;
+    ui = noResize.open(inst, UIHost::kInstance | UIHost::kParent, &widget);
+    ASSERT_NE(ui, nullptr);
+    EXPECT_TRUE(noResize.sizes.empty());
+    EXPECT_FALSE(inst.client->hostCommand()->requestResize(100, 100));
+    fw::lv2::cleanupUI(ui);
+}
+
+TEST_F(LV2UITest, TheEditorIsCreatedOnceAndOutlivesItsWindow) {
+    for (int round = 1; round <= 3; ++round) {
+        LV2UI_Handle ui = open();
+        ASSERT_NE(ui, nullptr);
+        fw::lv2::cleanupUI(ui);
+        EXPECT_EQ(editorOf(inst)->opens, round);
+        EXPECT_EQ(editorOf(inst)->closes, round);
+    }
+    EXPECT_EQ(inst.client->graphicsCreated, 1);
+    EXPECT_NE(inst.client->graphics(), nullptr);
+}
+
+TEST_F(LV2UITest, AWindowThatFailsToOpenGivesNoUI) {
+    inst.client->createGraphicsFromHost();
+    editorOf(inst)->failOpen = true;
+    EXPECT_EQ(open(), nullptr);
+    EXPECT_EQ(inst.client->hostCommand(), nullptr);
+    edit(inst.client->param(0), 0.4);
+    EXPECT_TRUE(host.writes.empty());
+}
+
+TEST_F(LV2UITest, EditsReachTheHostsControlPortsInsideTouchGestures) {
+    LV2UI_Handle ui = open();
+    ASSERT_NE(ui, nullptr);
+    fw::Parameter* p = inst.client->param(1);
+    p->beginParamEdit();
+    p->setFromGUINormalized(0.25);
+    p->setFromGUINormalized(1.75);  // clamped by the parameter
+    p->endParamEdit();
+    ASSERT_EQ(host.writes.size(), 2u);
+    EXPECT_EQ(host.writes[0].port, 1u);
+    EXPECT_EQ(host.writes[0].size, sizeof(float));
+    EXPECT_EQ(host.writes[0].protocol, 0u);
+    EXPECT_EQ(host.writes[0].value, 0.25f);
+    EXPECT_EQ(host.writes[1].value, 1.0f);
+    EXPECT_EQ(host.touches, (std::vector<std::pair<uint32_t, bool>>{{1, true}, {1, false}}));
+
+    // After the UI is gone, edits have no host to tell.
+    fw::lv2::cleanupUI(ui);
+    edit(p, 0.5);
+    EXPECT_EQ(host.writes.size(), 2u);
+    EXPECT_EQ(host.touches.size(), 2u);
+}
+
+TEST_F(LV2UITest, WithoutTouchEditsAreStillWritten) {
+    LV2UI_Handle ui = open(UIHost::kInstance | UIHost::kParent);
+    ASSERT_NE(ui, nullptr);
+    edit(inst.client->param(0), 0.6);
+    EXPECT_EQ(host.writes.size(), 1u);
+    EXPECT_TRUE(host.touches.empty());
+    fw::lv2::cleanupUI(ui);
+}
+
+TEST(LV2UI, PortEventsReachTheParameters) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        uint32_t port, size, format;
+        float value;
+        double p0, p1;  // the parameters afterwards, from 0.5 each
+    } cases[] = {
+        {0, 4, 0, 0.25f, 0.25, 0.5},
+        {1, 4, 0, 2.0f, 0.5, 1.0},
+        {1, 4, 0, -1.0f, 0.5, 0.0},
+        {0, 4, 0, nan, 0.5, 0.5},
+        {0, 4, 1, 0.25f, 0.5, 0.5},  // another protocol
+        {0, 2, 0, 0.25f, 0.5, 0.5},  // too short for a float
+        {2, 4, 0, 0.25f, 0.5, 0.5},  // an audio port
+        {99, 4, 0, 0.25f, 0.5, 0.5},
+    };
+    for (const Case& c : cases) {
+        FakeInstance inst;
+        UIHost host;
+        LV2UI_Widget widget = nullptr;
+        LV2UI_Handle ui = host.open(inst, UIHost::kAll, &widget);
+        ASSERT_NE(ui, nullptr);
+        inst.client->param(0)->setFromHost(0.5);
+        inst.client->param(1)->setFromHost(0.5);
+        fw::lv2::port_eventUI(ui, c.port, c.size, c.format, &c.value);
+        EXPECT_EQ(inst.client->param(0)->getNormalized(), c.p0) << c.port << " " << c.value;
+        EXPECT_EQ(inst.client->param(1)->getNormalized(), c.p1) << c.port << " " << c.value;
+        fw::lv2::port_eventUI(ui, 0, 4, 0, nullptr);
+        fw::lv2::cleanupUI(ui);
+    }
+}
+
+TEST(LV2UI, TheResizeInterfaceAcceptsAnySize) {
+    const auto* resize = static_cast<const LV2UI_Resize*>(fw::lv2::extensionDataUI(LV2_UI__resize));
+    ASSERT_NE(resize, nullptr);
+    for (auto [w, h] : {std::pair{735, 450}, {1, 1}, {0, 0}, {-5, 100000}})
+        EXPECT_EQ(resize->ui_resize(nullptr, w, h), 0);
+    EXPECT_EQ(fw::lv2::extensionDataUI(LV2_UI__idleInterface), nullptr);
+    EXPECT_EQ(fw::lv2::extensionDataUI(nullptr), nullptr);
+}
+
+TEST(LV2Guard, EveryGuardedCallbackLeavesTheCallersControlWords) {
+    FakeInstance inst;
+    UIHost host;
+    LV2UI_Widget widget = nullptr;
+    float control = 0.5f;
+    std::vector<float> audio(64, 0.5f);
+    LV2UI_Handle ui = nullptr;
+    const float v = 0.3f;
+    const auto* resize = static_cast<const LV2UI_Resize*>(fw::lv2::extensionDataUI(LV2_UI__resize));
+    struct Step {
+        const char* name;
+        std::function<void()> call;
+    } steps[] = {
+        {"connect_port", [&] { fw::lv2::connect_port(inst.wrapper, 0, &control); }},
+        {"connect audio", [&] {
+             for (uint32_t p = 2; p < 6; ++p) fw::lv2::connect_port(inst.wrapper, p, audio.data());
+         }},
+        {"activate", [&] { fw::lv2::activate(inst.wrapper); }},
+        {"run", [&] { fw::lv2::run(inst.wrapper, 64); }},
+        {"deactivate", [&] { fw::lv2::deactivate(inst.wrapper); }},
+        {"instantiateUI", [&] { ui = host.open(inst, UIHost::kAll, &widget); }},
+        {"port_eventUI", [&] { fw::lv2::port_eventUI(ui, 0, 4, 0, &v); }},
+        {"ui resize", [&] { resize->ui_resize(ui, 10, 10); }},
+        {"cleanupUI", [&] { fw::lv2::cleanupUI(ui); }},
+    };
+    CallerFP caller;
+    for (const Step& s : steps) {
+        s.call();
+        EXPECT_TRUE(caller.unchanged()) << s.name;
+    }
+    EXPECT_NE(ui, nullptr);
+    EXPECT_EQ(inst.client->processMXCSR, 0x9FFFu) << "the client runs with flush-to-zero";
+    EXPECT_EQ(inst.client->resetMXCSR, 0x9FFFu);
+    // cleanup is guarded too; a wrapper of its own shows it.
+    auto* other = fw::mallocNew<fw::LV2Client>(fw::createClient<FakeClient>(), 0);
+    fw::lv2::cleanup(other);
+    EXPECT_TRUE(caller.unchanged()) << "cleanup";
+}
