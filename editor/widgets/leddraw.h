@@ -1,0 +1,59 @@
+#pragma once
+// The drawings of the LED widgets, lying or upright: two rows (or columns)
+// of LED bars with a hold marker, or of discs. The canvas is already set up
+// in widget coordinates and clipped to one dirty rectangle.
+#include "editor/widgets/ledmeter.h"
+#include "framework/graphics/canvas.h"
+
+namespace ovf {
+
+enum class LedAxis { horizontal, vertical };
+
+// [drawing thread] w, h: the box's size in pixels.
+void drawLedBar(const LedMeter<128>& meter, fw::Canvas& canvas, float w, float h, LedAxis axis);
+// [drawing thread]
+void drawLedDiscs(const LedMeter<7>& meter, fw::Canvas& canvas, float w, float h, LedAxis axis);
+
+}  // namespace ovf
+
+namespace ovf {
+
+// Zone colours and visual knees of the level bars and the clipping LEDs.
+inline constexpr ZoneColors kLevelBarZoneColors = {
+    fw::RGBA{252, 40, 12, 255}, fw::RGBA{255, 140, 20, 255}, fw::RGBA{255, 210, 30, 255},
+    fw::RGBA{150, 150, 160, 255}};
+inline constexpr float kLevelBarVisualKneeDb = -30.0f;
+inline constexpr ZoneColors kClippingLedZoneColors = {
+    fw::RGBA{252, 0, 0, 255}, fw::RGBA{252, 40, 12, 255}, fw::RGBA{255, 140, 20, 255},
+    fw::RGBA{255, 210, 30, 255}};
+inline constexpr float kClippingLedVisualKneeDb = 0.0f;
+
+// An LED widget of kSlots slots drawn along kAxis: bars with a hold marker
+// (128 slots, the level bars) or discs (7 slots, the clipping LEDs).
+template <int kSlots, LedAxis kAxis>
+class LedWidget : public LedMeter<kSlots> {
+    static_assert(kSlots == 128 || kSlots == 7);
+    static constexpr bool kBars = kSlots == 128;
+
+public:
+    // Scale minLevel..maxLevel dB; zone ends (exclusive, ascending, at most kSlots).
+    LedWidget(fw::UIContext& context, float minLevel, float maxLevel, int e0, int e1, int e2, int e3)
+        : LedMeter<kSlots>(context, minLevel, maxLevel, e0, e1, e2, e3,
+                           kBars ? kLevelBarZoneColors : kClippingLedZoneColors,
+                           kBars ? kLevelBarVisualKneeDb : kClippingLedVisualKneeDb) {}
+
+    // [drawing thread] Each dirty rectangle on its own, with the whole box's geometry.
+    void onDrawRaw(fw::ImageRef<fw::RGBA> rawMap, std::span<const fw::box2i> dirtyRects) override {
+        const fw::box2i p = this->position();
+        const float w = static_cast<float>(p.width()), h = static_cast<float>(p.height());
+        for (const fw::box2i& r : dirtyRects) {
+            fw::Canvas& canvas = this->canvasFor(rawMap, r);
+            if constexpr (kBars)
+                drawLedBar(*this, canvas, w, h, kAxis);
+            else
+                drawLedDiscs(*this, canvas, w, h, kAxis);
+        }
+    }
+};
+
+}  // namespace ovf
