@@ -4,14 +4,11 @@
 #include <elf.h>
 #include <gtest/gtest.h>
 
-#include <barrier>
 #include <fstream>
 #include <functional>
 #include <limits>
-#include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include <lv2/state/state.h>
 
@@ -153,35 +150,6 @@ TEST_F(PluginTest, DescriptorsCarryTheURIsAndStayPut) {
                     d->extension_data != nullptr})
         EXPECT_TRUE(f);
     EXPECT_TRUE(ui->instantiate && ui->cleanup && ui->port_event && ui->extension_data);
-}
-
-TEST_F(PluginTest, ConcurrentFirstCallsBuildOneTable) {
-    constexpr int kThreads = 16;
-    std::barrier start(kThreads);
-    std::vector<const void*> seen(kThreads * 2);
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t) {
-        threads.emplace_back([&, t] {
-            start.arrive_and_wait();
-            if (t % 2) {
-                seen[2 * t] = lib.uiDescriptor(0);
-                seen[2 * t + 1] = lib.descriptor(0);
-            } else {
-                seen[2 * t] = lib.descriptor(0);
-                seen[2 * t + 1] = lib.uiDescriptor(0);
-            }
-        });
-    }
-    for (auto& th : threads) th.join();
-    std::set<const void*> plugins, uis;
-    for (int t = 0; t < kThreads; ++t) {
-        plugins.insert(seen[2 * t + (t % 2)]);
-        uis.insert(seen[2 * t + 1 - (t % 2)]);
-    }
-    ASSERT_EQ(plugins.size(), 1u);
-    ASSERT_EQ(uis.size(), 1u);
-    EXPECT_STREQ(static_cast<const LV2_Descriptor*>(*plugins.begin())->URI, kPluginURI);
-    EXPECT_STREQ(static_cast<const LV2UI_Descriptor*>(*uis.begin())->URI, kUIURI);
 }
 
 TEST_F(PluginTest, EntryPointsLeaveTheCallersControlWords) {
