@@ -50,12 +50,14 @@ LV2_State_Status LV2Client::restoreState(LV2_State_Retrieve_Function retrieve, L
 namespace lv2 {
 
 namespace {
+// [host's state thread; never two at once on one instance]
 LV2_State_Status state_save(LV2_Handle instance, LV2_State_Store_Function store, LV2_State_Handle handle,
                             uint32_t flags, const LV2_Feature* const* features) {
     if (!instance) return LV2_STATE_ERR_UNKNOWN;
     return static_cast<LV2Client*>(instance)->saveState(store, handle);
 }
 
+// [host's state thread; never two at once on one instance]
 LV2_State_Status state_restore(LV2_Handle instance, LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle,
                                uint32_t flags, const LV2_Feature* const* features) {
     if (!instance) return LV2_STATE_ERR_UNKNOWN;
