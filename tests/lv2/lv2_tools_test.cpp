@@ -1,5 +1,7 @@
 // The bundle under Debian's LV2 command-line tools, as a user runs them:
-// sord_validate on the manifest, lv2info, lv2file and lv2bench.
+// sord_validate on the manifest, lv2info and lv2file. (Debian's lv2bench
+// offers no options feature, which the manifest requires, so it skips
+// this plug-in.)
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -143,10 +145,4 @@ TEST_F(ToolsTest, Lv2fileRendersWithParametersBySymbol) {
     for (size_t j = rendered.size() / 4; j < rendered.size(); ++j) peakOut = std::max(peakOut, std::fabs(rendered[j]));
     EXPECT_LT(peakOut, 0.3f);  // -12 dBFS is 0.251, the limiter's overshoot stays small
     EXPECT_GT(peakOut, 0.1f);
-}
-
-TEST_F(ToolsTest, Lv2benchRunsThePlugin) {
-    const Result r = run(std::string("lv2bench -b 512 -n 96000 '") + kPluginURI + "'");
-    ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(r.output.find(kPluginURI), std::string::npos) << r.output;
 }
