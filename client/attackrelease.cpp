@@ -1,12 +1,18 @@
 #include "client/attackrelease.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <emmintrin.h>
 
-#include "client/vecmath.h"
 
 namespace ovf {
+
+namespace {
+inline __m128 select(__m128 mask, __m128 a, __m128 b) {
+    return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
+}
+}  // namespace
 
 namespace {
 
@@ -89,7 +95,7 @@ void detectStereo(AttackRelease& left, AttackRelease& right, const float* xLeft,
         const __m128 cr = _mm_set_ps(0, 0, relR[j], relL[j]);
         const __m128 ta = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(one, ca), e), _mm_mul_ps(env, ca));
         const __m128 tr = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(one, cr), e), _mm_mul_ps(env, cr));
-        env = vm::select(_mm_cmplt_ps(env, e), ta, tr);
+        env = select(_mm_cmplt_ps(env, e), ta, tr);
         // level = sqrt(envelope)
         const __m128 level = _mm_sqrt_ps(env);
         _mm_store_ss(levelLeft + j, level);

@@ -2,9 +2,14 @@
 
 #include <xmmintrin.h>
 
-#include "client/vecmath.h"
 
 namespace ovf {
+
+namespace {
+inline __m128 select(__m128 mask, __m128 a, __m128 b) {
+    return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
+}
+}  // namespace
 
 void peakRmsEnvelopesStereo(const float* left, const float* right, int n, float attackCoeff, float releaseCoeff,
                             float* peakLeft, float* rmsLeft, float* peakRight, float* rmsRight) {
@@ -32,8 +37,8 @@ void peakRmsEnvelopesStereo(const float* left, const float* right, int n, float 
         const __m128 e = _mm_set_ps(eR, eR, eL, eL);
         const __m128 ta = _mm_add_ps(_mm_mul_ps(wa, e), _mm_mul_ps(ca, prev));
         const __m128 tr = _mm_add_ps(_mm_mul_ps(wr, e), _mm_mul_ps(cr, prev));
-        const __m128 v = vm::select(_mm_cmplt_ps(prev, e), ta, tr);
-        prev = _mm_max_ps(v, vm::select(floorMask, e, minusInf));
+        const __m128 v = select(_mm_cmplt_ps(prev, e), ta, tr);
+        prev = _mm_max_ps(v, select(floorMask, e, minusInf));
         alignas(16) float o[4];
         _mm_store_ps(o, prev);
         peakLeft[j] = o[0];

@@ -11,6 +11,7 @@
 #include "client/clipping_output_calculate.h"
 #include "client/limiter.h"
 #include "client/rms_peak_calculate.h"
+#include "client/simd_kernels.h"
 #include "client/attackrelease.h"
 #include "framework/core/fpguard.h"
 #include "reference_chain.h"
@@ -320,7 +321,7 @@ TEST(Block, MinusInfinityInputIsProcessedToSilence) {
 
 // The vectorised chain against the plain reference, over parameter settings,
 // rates and block sizes.
-TEST(Block, MatchesReferenceChain) {
+void expectChainMatchesReference() {
     fw::FPControlGuard guard;
     struct Case {
         ref::Params p;
@@ -375,6 +376,18 @@ TEST(Block, MatchesReferenceChain) {
         }
         EXPECT_LT(worst, 2e-5);
     }
+}
+
+TEST(Block, MatchesReferenceChain) { expectChainMatchesReference(); }
+
+// The same with the kernels of every instruction-set level this CPU runs.
+TEST(Block, MatchesReferenceChainAtEverySimdLevel) {
+    for (ovf::SimdLevel level : {ovf::SimdLevel::sse2, ovf::SimdLevel::avx2}) {
+        if (!ovf::useSimdLevel(level)) continue;
+        SCOPED_TRACE(ovf::stageKernels().name);
+        expectChainMatchesReference();
+    }
+    ovf::useSimdLevel(ovf::SimdLevel::avx2);  // back to the best level (avx2 where present)
 }
 
 TEST(Block, NonFiniteInputDoesNotLatch) {

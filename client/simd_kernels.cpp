@@ -1,0 +1,43 @@
+#include "client/simd_kernels.h"
+
+#include <atomic>
+
+namespace ovf {
+
+namespace sse2 {
+extern const StageKernels kStageKernels;
+}
+namespace avx2 {
+extern const StageKernels kStageKernels;
+}
+
+namespace {
+
+bool cpuHasAvx2Fma() {
+    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    return has;
+}
+
+std::atomic<const StageKernels*>& selected() {
+    static std::atomic<const StageKernels*> k{stageKernelsFor(SimdLevel::avx2) ? &avx2::kStageKernels
+                                                                                : &sse2::kStageKernels};
+    return k;
+}
+
+}  // namespace
+
+const StageKernels* stageKernelsFor(SimdLevel level) {
+    if (level == SimdLevel::avx2) return cpuHasAvx2Fma() ? &avx2::kStageKernels : nullptr;
+    return &sse2::kStageKernels;
+}
+
+const StageKernels& stageKernels() { return *selected().load(std::memory_order_relaxed); }
+
+bool useSimdLevel(SimdLevel level) {
+    const StageKernels* k = stageKernelsFor(level);
+    if (!k) return false;
+    selected().store(k, std::memory_order_relaxed);
+    return true;
+}
+
+}  // namespace ovf

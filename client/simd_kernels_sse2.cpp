@@ -1,0 +1,3 @@
+// The stage kernels for every x86-64 CPU.
+#define OVF_SIMD_NS sse2
+#include "client/simd_kernels.inc"

@@ -1,0 +1,250 @@
+// The vector maths functions against libm, and every stage kernel against
+// the plain one-sample rules, at each instruction-set level this CPU runs.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "client/clipping.h"
+#include "client/limiter.h"
+#include "client/simd_kernels.h"
+
+using ovf::SimdLevel;
+using ovf::StageKernels;
+
+namespace {
+
+std::vector<const StageKernels*> levels() {
+    std::vector<const StageKernels*> out;
+    for (SimdLevel l : {SimdLevel::sse2, SimdLevel::avx2})
+        if (const StageKernels* k = ovf::stageKernelsFor(l)) out.push_back(k);
+    return out;
+}
+
+// |got - want| in units of the last place of want rounded to float.
+double ulpError(float got, double want) {
+    const float w = static_cast<float>(want);
+    if (std::isinf(w)) return got == w ? 0 : 1e9;
+    const double ulp = static_cast<double>(std::nextafter(std::fabs(w), INFINITY)) - std::fabs(w);
+    return std::fabs(static_cast<double>(got) - want) / ulp;
+}
+
+float fromBits(uint32_t b) {
+    float f;
+    std::memcpy(&f, &b, 4);
+    return f;
+}
+
+bool sameFloat(float a, float b) { return (std::isnan(a) && std::isnan(b)) || a == b; }
+
+TEST(VecMath, BaselineLevelAlwaysThere) {
+    ASSERT_NE(ovf::stageKernelsFor(SimdLevel::sse2), nullptr);
+    EXPECT_STREQ(ovf::stageKernelsFor(SimdLevel::sse2)->name, "sse2");
+    if (const StageKernels* k = ovf::stageKernelsFor(SimdLevel::avx2)) {
+        EXPECT_STREQ(k->name, "avx2");
+    }
+}
+
+// Maximum ulp error over the whole range of each function, per level.
+TEST(VecMath, UlpErrorTable) {
+    struct Row {
+        const char* name;
+        double limitSse2, limitAvx2;  // FMA makes the AVX2 build a little more accurate
+    } rows[] = {{"log10f", 2.0, 1.0}, {"expf", 1.5, 1.5}};
+    // every 613th positive normal float, so all exponents and many mantissas
+    std::vector<float> logIn;
+    for (uint32_t b = 0x00800000u; b < 0x7F800000u; b += 613) logIn.push_back(fromBits(b));
+    std::vector<float> expIn;
+    for (double v = -87.33654; v <= 88.72283; v += 3e-5) expIn.push_back(static_cast<float>(v));
+    for (const StageKernels* k : levels()) {
+        SCOPED_TRACE(k->name);
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.name);
+            const bool isLog = std::strcmp(row.name, "log10f") == 0;
+            const std::vector<float>& in = isLog ? logIn : expIn;
+            std::vector<float> out(in.size());
+            (isLog ? k->log10f : k->expf)(in.data(), out.data(), static_cast<int>(in.size()));
+            double worst = 0;
+            float worstAt = 0;
+            for (size_t i = 0; i < in.size(); ++i) {
+                const double x = in[i];
+                const double e = ulpError(out[i], isLog ? std::log10(x) : std::exp(x));
+                if (e > worst) worst = e, worstAt = in[i];
+            }
+            const double limit = std::strcmp(k->name, "avx2") == 0 ? row.limitAvx2 : row.limitSse2;
+            EXPECT_LE(worst, limit) << "at " << worstAt;
+        }
+    }
+}
+
+TEST(VecMath, TanhAbsoluteError) {
+    std::vector<double> z;
+    for (double v = 0; v < 25; v += 7e-5) z.push_back(v);
+    z.push_back(1e-300);
+    z.push_back(1e300);
+    z.push_back(INFINITY);
+    for (const StageKernels* k : levels()) {
+        SCOPED_TRACE(k->name);
+        std::vector<double> t(z.size());
+        k->tanhPositive(z.data(), t.data(), static_cast<int>(z.size()));
+        double worst = 0;
+        for (size_t i = 0; i < z.size(); ++i) worst = std::max(worst, std::fabs(t[i] - std::tanh(z[i])));
+        EXPECT_LE(worst, 5e-16);
+        EXPECT_EQ(t[0], 0.0);
+        EXPECT_EQ(t.back(), 1.0);
+    }
+}
+
+// Special inputs, each placed at every lane position among ordinary
+// values, which must come out as if alone.
+TEST(VecMath, SpecialValuesInAnyLane) {
+    const float inf = INFINITY, nan = NAN;
+    struct Row {
+        bool isLog;
+        float x, expected;
+    } rows[] = {
+        {true, 0.0f, -inf},        {true, inf, inf},          {true, nan, nan},
+        {true, -1.0f, nan},        {true, -inf, nan},         {true, 1.0f, 0.0f},
+        {true, 1e-10f, -10.0f},    {false, 0.0f, 1.0f},       {false, -inf, 0.0f},
+        {false, inf, inf},         {false, nan, nan},         {false, -100.0f, 0.0f},
+        {false, 88.8f, inf},       {false, 1000.0f, inf},     {false, -87.4f, 0.0f},
+    };
+    for (const StageKernels* k : levels()) {
+        SCOPED_TRACE(k->name);
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.x);
+            for (int at = 0; at < 9; ++at) {
+                std::vector<float> in(9, 0.37f), out(9);
+                in[at] = row.x;
+                (row.isLog ? k->log10f : k->expf)(in.data(), out.data(), 9);
+                for (int i = 0; i < 9; ++i) {
+                    const float want = i == at ? row.expected : (row.isLog ? std::log10(0.37f) : std::exp(0.37f));
+                    if (i == at && row.x == 1e-10f)
+                        EXPECT_NEAR(out[i], want, 1e-6f);
+                    else if (i == at)
+                        EXPECT_TRUE(sameFloat(out[i], want)) << out[i];
+                    else
+                        EXPECT_LE(ulpError(out[i], row.isLog ? std::log10(0.37) : std::exp(0.37)), 2.0);
+                }
+            }
+        }
+        // the largest results below overflow stay finite
+        float x[2] = {88.72283f, 88.5f}, y[2];
+        k->expf(x, y, 2);
+        EXPECT_LE(ulpError(y[0], std::exp(static_cast<double>(x[0]))), 1.5);
+        EXPECT_LE(ulpError(y[1], std::exp(static_cast<double>(x[1]))), 1.5);
+    }
+}
+
+// Random signals with odd lengths, so the partial last vector runs too.
+struct Signal {
+    std::vector<float> a, b;
+    Signal(int n, uint32_t seed, float lo, float hi) : a(n), b(n) {
+        std::mt19937 rng(seed);
+        std::uniform_real_distribution<float> u(lo, hi);
+        for (int i = 0; i < n; ++i) a[i] = u(rng), b[i] = u(rng);
+    }
+};
+
+TEST(StageKernels, ClipperMatchesOneSampleRule) {
+    struct Row {
+        float gain, top, bottom;
+    } rows[] = {{1.0f, 0.99f, 0.99f}, {2.0f, 0.5f, 0.9f}, {1.7f, 0.01f, 0.3f}, {0.5f, 0.99f, 0.01f}};
+    for (const StageKernels* k : levels()) {
+        SCOPED_TRACE(k->name);
+        for (const Row& row : rows)
+            for (int n : {1, 7, 8, 37}) {
+                Signal s(n, 5 + n, -2.5f, 2.5f);
+                std::vector<float> l = s.a, r = s.b, pre(n), post(n);
+                k->clipStereo(l.data(), r.data(), n, row.gain, row.top, row.bottom, pre.data(), post.data());
+                for (int j = 0; j < n; ++j) {
+                    const float L = s.a[j] * row.gain, R = s.b[j] * row.gain;
+                    ASSERT_EQ(pre[j], L * 0.5f + R * 0.5f);
+                    const float sl = ovf::shapeSample(L, row.top, row.bottom);
+                    const float sr = ovf::shapeSample(R, row.top, row.bottom);
+                    // the tanh may differ from libm's by 1e-16: at most one float step
+                    ASSERT_LE(std::fabs(l[j] - sl), std::fabs(sl) * 6e-8f) << L;
+                    ASSERT_LE(std::fabs(r[j] - sr), std::fabs(sr) * 6e-8f) << R;
+                    ASSERT_EQ(post[j], l[j] * 0.5f + r[j] * 0.5f);
+                }
+            }
+    }
+}
+
+TEST(StageKernels, ClipAmountsMatchRule) {
+    for (const StageKernels* k : levels()) {
+        SCOPED_TRACE(k->name);
+        for (int n : {3, 16, 29}) {
+            Signal s(n, 11 + n, -1.5f, 1.5f);
+            s.a[0] = 0.5f, s.b[0] = 0.5f - 5e-8f;  // lost less than 1e-7: no amount
+            s.a[1] = 1e-7f, s.b[1] = 0;             // below 1e-6: no amount
+            s.a[2] = 1.0f, s.b[2] = 0;              // limited to 24 dB
+            std::vector<float> out(n);
+            k->clipAmounts(s.a.data(), s.b.data(), n, out.data());
+            for (int j = 0; j < n; ++j) {
+                const float a = std::fabs(s.a[j]), b = std::fabs(s.b[j]);
+                float c = 0;
+                if (a > 1e-6f && a > b + 1e-7f) c = std::fmin(20.0f * std::log10(a / std::fmax(b, 1e-12f)), 24.0f);
+                ASSERT_NEAR(out[j], c, 2e-6f + std::fabs(c) * 2.5e-7f) << j;
+            }
+            EXPECT_EQ(out[0], 0.0f);
+            EXPECT_EQ(out[1], 0.0f);
+            EXPECT_EQ(out[2], 24.0f);
+        }
+    }
+}
+
+// Only the basic operations: the results are exact.
+TEST(StageKernels, AttackReleaseTimesExact) {
+    for (const StageKernels* k : levels()) {
+        SCOPED_TRACE(k->name);
+        for (int n : {5, 24, 33}) {
+            Signal s(n, 17 + n, 0.0f, 1.0f);
+            for (int j = 0; j < n; ++j) s.b[j] *= (j % 3 == 0) ? 0.001f : 1.0f;  // peaky: short times
+            std::vector<float> crest(n), atk(n), rel(n);
+            k->autoAttackRelease(s.a.data(), s.b.data(), n, 80.0f, 300.0f, crest.data(), atk.data(), rel.data());
+            for (int j = 0; j < n; ++j) {
+                const float c = std::sqrt(s.a[j]) / std::sqrt(s.b[j] + 1e-10f);
+                float a = std::fmin(160.0f / (c * c), 80.0f);
+                a = a < 1e-12f ? 1e-12f : a;
+                const float r = 600.0f / (c * c) - a;
+                ASSERT_EQ(crest[j], c);
+                ASSERT_EQ(atk[j], a);
+                ASSERT_EQ(rel[j], r < 1e-7f ? 1e-7f : std::fmin(r, 300.0f));
+            }
+        }
+    }
+}
+
+TEST(StageKernels, LimiterGainAndApplyMatchRule) {
+    struct Row {
+        float threshold, knee;
+    } rows[] = {{-3.0f, -18.0f}, {-16.0f, 0.0f}, {-96.0f, -119.0f}, {0.0f, -6.0f}};
+    for (const StageKernels* k : levels()) {
+        SCOPED_TRACE(k->name);
+        for (const Row& row : rows)
+            for (int n : {6, 40, 41}) {
+                Signal s(n, 23 + n, 0.0f, 1.2f);
+                for (int j = 0; j < n; ++j) s.b[j] = s.b[j] * s.b[j];  // a power
+                std::vector<float> g(n);
+                k->limiterGain(s.a.data(), s.b.data(), n, row.threshold, row.knee, g.data());
+                for (int j = 0; j < n; ++j) {
+                    const float X = 20.0f * std::log10(s.a[j] + 1e-10f);
+                    const float G = ovf::kneeGain(X, row.threshold, row.knee);
+                    const float want = std::fmin(row.threshold - 10.0f * std::log10(s.b[j] + 1e-10f), G);
+                    ASSERT_NEAR(g[j], want, 1e-4f) << s.a[j] << " " << s.b[j];
+                }
+                std::vector<float> x = s.b;
+                k->applyGain(x.data(), g.data(), n, 1.5f);
+                for (int j = 0; j < n; ++j) {
+                    const float want = (std::exp(g[j] * 0.115129255f) * s.b[j]) * 1.5f;
+                    ASSERT_NEAR(x[j], want, std::fabs(want) * 3e-7f);
+                }
+            }
+    }
+}
+
+}  // namespace
