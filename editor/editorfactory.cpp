@@ -1,8 +1,10 @@
 #include "client/editorfactory.h"
 
+#include "editor/gui.h"
+
 namespace ovf {
 
-// Until the editor lands there is none.
-fw::IGraphics* createOrlanLimiterGUI(OrlanLimiterClient&) { return nullptr; }
+// [UI thread]
+fw::IGraphics* createOrlanLimiterGUI(OrlanLimiterClient& client) { return new OrlanLimiterGUI(client); }
 
 }  // namespace ovf

@@ -1,0 +1,73 @@
+#pragma once
+// Counts the heap allocations of a whole program: replaces malloc, calloc,
+// realloc and operator new. Include it in exactly one source file of a
+// program of its own (the editor's allocation test, its benchmark). Under the
+// sanitizers, which replace the allocator themselves, nothing is replaced
+// and kAllocationsCounted is false.
+#include <atomic>
+#include <cstddef>
+#include <cstdlib>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define OVF_COUNT_ALLOCATIONS 0
+#else
+#define OVF_COUNT_ALLOCATIONS 1
+#endif
+
+namespace alloccount {
+
+inline constexpr bool kAllocationsCounted = OVF_COUNT_ALLOCATIONS != 0;
+inline std::atomic<bool> counting{false};
+inline std::atomic<long> allocations{0};
+
+inline void note() {
+    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+}
+
+// Counts the allocations made while it lives.
+class Scope {
+public:
+    Scope() {
+        allocations.store(0);
+        counting.store(true);
+    }
+    ~Scope() { counting.store(false); }
+    long count() const { return allocations.load(); }
+};
+
+}  // namespace alloccount
+
+#if OVF_COUNT_ALLOCATIONS
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void __libc_free(void*);
+
+void* malloc(size_t n) {
+    alloccount::note();
+    return __libc_malloc(n);
+}
+void* calloc(size_t a, size_t b) {
+    alloccount::note();
+    return __libc_calloc(a, b);
+}
+void* realloc(void* p, size_t n) {
+    alloccount::note();
+    return __libc_realloc(p, n);
+}
+void free(void* p) { __libc_free(p); }
+}
+
+void* operator new(size_t n) {
+    void* p = malloc(n ? n : 1);
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+void* operator new[](size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { free(p); }
+void operator delete[](void* p) noexcept { free(p); }
+void operator delete(void* p, size_t) noexcept { free(p); }
+void operator delete[](void* p, size_t) noexcept { free(p); }
+#endif
