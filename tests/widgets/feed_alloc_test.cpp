@@ -1,0 +1,66 @@
+// What the audio thread does to the widgets allocates nothing: the meter
+// feeds, the read-outs' formatting and hand-over (their first texts longer
+// than the initial one included), and parameter changes heard by the value
+// labels and the curves.
+#include <limits>
+#include <vector>
+
+#include "editor/widgets/UIClippingcurvetopcontroller.h"
+#include "editor/widgets/adv_paramlabel.h"
+#include "editor/widgets/led_clippingamt_horizontal.h"
+#include "editor/widgets/ledbargraph_horizontal.h"
+#include "editor/widgets/peakclickablelabel.h"
+#include "editor/widgets/peakinputclickablelabel.h"
+#include "tests/editor/allocation_counter.h"
+#include "widget_host.h"
+
+namespace {
+
+using namespace wtest;
+
+TEST(WidgetFeeds, AllocateNothingOnTheAudioThread) {
+    if (!alloccount::kAllocationsCounted) GTEST_SKIP() << "allocations are not counted under the sanitizers";
+    PluginParams p;
+    HostGui gui(735, 450);
+    OffscreenHost host(gui);
+    auto* bar = new ovf::UILEDBargraph_horizontal(gui.uiContext(), -60.0f, 6.0f, 12, 24, 36, 128);
+    auto* led = new ovf::UILED_clippingamt_horizontal(gui.uiContext(), 0.0f, 9.0f, 1, 3, 5, 7);
+    auto* readout = new ovf::UIPEAKClickableLabel(gui.uiContext(), "0.0", displayFont(), RGBA{0, 0, 0, 255}, 14);
+    auto* input = new ovf::UIPEAKInputClickableLabel(gui.uiContext());
+    auto* label = new ovf::UIAdvParamLabel(gui.uiContext(), &p.ceiling);
+    auto* curve = new ovf::UIClippingtopcurve(gui.uiContext(), &p.topClipping);
+    for (UIElement* e : std::initializer_list<UIElement*>{bar, led, readout, input, label, curve}) gui.addChild(e);
+    host.resize(735, 450);
+    bar->setPosition(box2i{245, 318, 745, 338});
+    led->setPosition(box2i{155, 32, 195, 52});
+    readout->setPosition(box2i{200, 313, 300, 343});
+    input->setPosition(box2i{200, 338, 300, 368});
+    label->setPosition(box2i{310, 70, 410, 110});
+    curve->setPosition(box2i{69, 86, 149, 166});
+    host.paintAll();
+
+    std::vector<float> silence(512, 0.0f), loud(2048, 1.7f), tiny(512, -1e-30f);
+    loud[100] = -std::numeric_limits<float>::infinity();
+    host.click(250, 320, MouseButton::left, true);  // a reset waiting for the feed
+    long count;
+    {
+        alloccount::Scope scope;
+        for (int b = 0; b < 50; ++b) {
+            const std::vector<float>& block = b % 3 == 0 ? silence : b % 3 == 1 ? loud : tiny;
+            const int n = static_cast<int>(std::min<size_t>(block.size(), 512));
+            bar->sendLinearValueToUI(block.data(), n, 48000.0f);
+            led->sendLinearValueToUI(loud.data(), 2048, 48000.0f);
+            readout->sendPEAKbuffer(block.data(), n);
+            readout->sendPEAKbufferinDB(loud.data(), n);
+            input->sendPEAKbuffer(block.data(), n);
+            input->sendPEAKbufferinDB(block.data(), n);
+            p.ceiling.setFromHost(b / 50.0);
+            p.topClipping.setFromHost(1.0 - b / 50.0);
+        }
+        count = scope.count();
+    }
+    EXPECT_EQ(count, 0);
+    gui.destroyChildren();
+}
+
+}  // namespace
