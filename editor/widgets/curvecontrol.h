@@ -10,9 +10,12 @@
 //
 // Threads: mouse callbacks on the window event thread, drawing on a drawing
 // thread (the window serialises the two, so the stored pointer position
-// needs no lock). onParameterChanged runs on whichever thread changed the
-// value, the audio thread included, and only marks the widget dirty; the
-// drawing reads the value from the parameter itself.
+// needs no lock).
+//
+// Hand-over, changing thread -> drawing: onParameterChanged runs on whichever
+// thread changed the value, the audio thread included, and only marks the
+// widget dirty through the editor's locked dirty list; the drawing reads the
+// value from the parameter itself (under the parameter's own lock).
 #include <span>
 
 #include "framework/client/params.h"
