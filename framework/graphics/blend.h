@@ -6,6 +6,9 @@
 // a the opacity 0..255 of the source pixel or of the stamp. a = 255 gives the
 // source exactly, a = 0 keeps the destination.
 //
+// blendRowRGBA: blendRGBA over a row of pixels, each with its own opacity
+// byte; bit-identical to the per-pixel formula, SIMD where the machine has it.
+//
 // compositeOver: source-over compositing of a straight-alpha colour with an
 // effective opacity a (coverage times the colour's alpha) onto a straight-alpha
 // destination, as a 2D canvas does. Over an opaque destination its colour
@@ -24,6 +27,22 @@ constexpr RGBA blendRGBA(RGBA src, RGBA dst, uint32_t a) {
     return RGBA{blendChannel(src.r, dst.r, a), blendChannel(src.g, dst.g, a),
                 blendChannel(src.b, dst.b, a), blendChannel(src.a, dst.a, a)};
 }
+
+// floor(x / 255) for 0 <= x <= 65534, through the identity
+// x / 255 == (x + 1 + (x >> 8)) >> 8, which holds on that whole range (and so for
+// every weighted sum s * a + d * (255 - a) of two 8-bit channels, at most 65025).
+// The form the SIMD blends compute in 16-bit lanes.
+constexpr uint32_t div255(uint32_t x) { return (x + 1u + (x >> 8)) >> 8; }
+
+// dst[i] = blendRGBA(src[i], dst[i], opacity[i].l) for i in [0, n). Pixels of
+// opacity 0 are left untouched. The rows must not overlap.
+void blendRowRGBA(RGBA* dst, const RGBA* src, const L8* opacity, int n);
+
+// dst[i] = src[i] with alpha 255, for i in [0, n) (rows may not overlap).
+void copyRowOpaque(RGBA* dst, const RGBA* src, int n);
+
+// dst[i] = v for i in [0, n).
+void fillRowRGBA(RGBA* dst, RGBA v, int n);
 
 // The 16-bit counterpart (depth maps): floor((s * a + d * (65535 - a)) / 65535), a in 0..65535.
 constexpr uint16_t blendChannel16(uint32_t src, uint32_t dst, uint32_t a) {

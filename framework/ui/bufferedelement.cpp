@@ -22,15 +22,10 @@ void UIBufferedElementRaw::onDrawRaw(ImageRef<RGBA> rawMap, std::span<const box2
         onDrawBufferedRaw(diffuse_.toRef(), opacity_.toRef());
     }
     for (const box2i& r : dirtyRects) {
+        const int x0 = r.min_x - p.min_x;
         for (int y = r.min_y; y < r.max_y; ++y) {
-            RGBA* dst = rawMap.scanline(y);
-            const RGBA* src = diffuse_.scanline(y - p.min_y);
-            const L8* op = opacity_.scanline(y - p.min_y);
-            for (int x = r.min_x; x < r.max_x; ++x) {
-                const uint32_t a = op[x - p.min_x].l;
-                if (a == 0) continue;
-                dst[x] = blendRGBA(src[x - p.min_x], dst[x], a);
-            }
+            blendRowRGBA(rawMap.scanline(y) + r.min_x, diffuse_.scanline(y - p.min_y) + x0,
+                         opacity_.scanline(y - p.min_y) + x0, r.width());
         }
     }
 }

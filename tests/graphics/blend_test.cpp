@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 namespace fw {
 namespace {
 
@@ -59,6 +62,106 @@ TEST(Blend, SourceOver) {
     EXPECT_NEAR(h.a, 192, 1);
     EXPECT_NEAR(h.r, 170, 1);  // 0.5 / 0.75 of red
     EXPECT_NEAR(h.b, 85, 1);
+}
+
+TEST(Blend, Div255IdentityIsExactOnItsRange) {
+    for (uint32_t x = 0; x <= 65534; ++x) ASSERT_EQ(div255(x), x / 255) << x;
+}
+
+TEST(Blend, Div255EqualsTheBlendForEveryChannelTriple) {
+    // Every source, destination and opacity: the weighted sum through div255
+    // is the scalar blend.
+    for (uint32_t a = 0; a < 256; ++a)
+        for (uint32_t s = 0; s < 256; ++s)
+            for (uint32_t d = 0; d < 256; ++d)
+                ASSERT_EQ(div255(s * a + d * (255 - a)), blendChannel(s, d, a)) << s << " " << d << " " << a;
+}
+
+// One row blended pixel by pixel with blendRGBA, the reference.
+std::vector<RGBA> referenceBlend(std::vector<RGBA> dst, const std::vector<RGBA>& src, const std::vector<L8>& op) {
+    for (size_t i = 0; i < dst.size(); ++i)
+        if (op[i].l != 0) dst[i] = blendRGBA(src[i], dst[i], op[i].l);
+    return dst;
+}
+
+TEST(Blend, RowBlendMatchesThePixelBlendForEveryChannelTriple) {
+    // One row per destination value d; along it every source value s meets
+    // every opacity a, in each of the four channel lanes.
+    constexpr int n = 256 * 256;
+    std::vector<RGBA> src(n), dst0(n);
+    std::vector<L8> op(n);
+    for (int i = 0; i < n; ++i) {
+        const auto sv = static_cast<uint8_t>(i % 256);
+        src[static_cast<size_t>(i)] = RGBA{sv, static_cast<uint8_t>(255 - sv), static_cast<uint8_t>(sv ^ 0x5a), sv};
+        op[static_cast<size_t>(i)] = L8{static_cast<uint8_t>(i / 256)};
+    }
+    for (int d = 0; d < 256; ++d) {
+        const auto dv = static_cast<uint8_t>(d);
+        for (RGBA& p : dst0) p = RGBA{dv, static_cast<uint8_t>(255 - dv), dv, static_cast<uint8_t>(dv ^ 0xa5)};
+        std::vector<RGBA> dst = dst0;
+        blendRowRGBA(dst.data(), src.data(), op.data(), n);
+        ASSERT_EQ(dst, referenceBlend(dst0, src, op)) << "destination " << d;
+    }
+}
+
+TEST(Blend, RowBlendAtEveryLengthAndOffset) {
+    // Lengths 0..40 at offsets 0..7 (vector bodies, tails, unaligned starts),
+    // with runs of transparent and opaque pixels among random ones; the pixel
+    // after the row stays as it was.
+    std::mt19937 rng(11);
+    const uint8_t opacities[] = {0, 0, 0, 0, 255, 255, 1, 128, 254};
+    for (int len = 0; len <= 40; ++len) {
+        for (int off = 0; off < 8; ++off) {
+            const size_t total = static_cast<size_t>(off + len + 1);
+            std::vector<RGBA> src(total), dst0(total);
+            std::vector<L8> op(total);
+            for (size_t i = 0; i < total; ++i) {
+                src[i] = RGBA{static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()),
+                              static_cast<uint8_t>(rng())};
+                dst0[i] = RGBA{static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()),
+                               static_cast<uint8_t>(rng())};
+                op[i] = L8{rng() % 2 ? static_cast<uint8_t>(rng()) : opacities[rng() % std::size(opacities)]};
+            }
+            std::vector<RGBA> dst = dst0;
+            blendRowRGBA(dst.data() + off, src.data() + off, op.data() + off, len);
+            std::vector<RGBA> want = dst0;
+            for (int i = off; i < off + len; ++i) {
+                const size_t k = static_cast<size_t>(i);
+                if (op[k].l != 0) want[k] = blendRGBA(src[k], dst0[k], op[k].l);
+            }
+            ASSERT_EQ(dst, want) << "length " << len << " offset " << off;
+        }
+    }
+}
+
+TEST(Blend, RowCopyOpaqueAndFill) {
+    struct Case {
+        int len, off;
+        RGBA fill;
+    };
+    const Case cases[] = {
+        {0, 0, {0, 0, 0, 255}},   {1, 0, {0, 0, 0, 255}},    {3, 1, {0, 0, 0, 0}},
+        {4, 0, {9, 9, 9, 9}},     {7, 3, {1, 2, 3, 4}},      {16, 2, {255, 0, 128, 7}},
+        {33, 5, {0, 0, 0, 255}},  {64, 1, {200, 100, 50, 0}},
+    };
+    for (const Case& c : cases) {
+        const size_t total = static_cast<size_t>(c.off + c.len + 1);
+        std::vector<RGBA> src(total), dst(total, RGBA{7, 7, 7, 7});
+        for (size_t i = 0; i < total; ++i)
+            src[i] = RGBA{static_cast<uint8_t>(i * 3), static_cast<uint8_t>(i * 5), static_cast<uint8_t>(i * 11),
+                          static_cast<uint8_t>(i * 13)};
+        copyRowOpaque(dst.data() + c.off, src.data() + c.off, c.len);
+        for (size_t i = 0; i < total; ++i) {
+            const bool in = i >= static_cast<size_t>(c.off) && i < static_cast<size_t>(c.off + c.len);
+            ASSERT_EQ(dst[i], in ? (RGBA{src[i].r, src[i].g, src[i].b, 255}) : (RGBA{7, 7, 7, 7}))
+                << "copy, length " << c.len << " pixel " << i;
+        }
+        fillRowRGBA(dst.data() + c.off, c.fill, c.len);
+        for (size_t i = 0; i < total; ++i) {
+            const bool in = i >= static_cast<size_t>(c.off) && i < static_cast<size_t>(c.off + c.len);
+            ASSERT_EQ(dst[i], in ? c.fill : (RGBA{7, 7, 7, 7})) << "fill, length " << c.len << " pixel " << i;
+        }
+    }
 }
 
 }  // namespace
