@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "framework/client/client.h"
 #include "framework/core/alloc.h"
+#include "framework/graphics/blend.h"
 #include "framework/ui/drawpool.h"
 
 namespace fw {
@@ -45,11 +47,6 @@ int countTree(const UIElement* e) {
     int n = 1;
     for (int i = 0; i < e->childCount(); ++i) n += countTree(e->child(i));
     return n;
-}
-
-template <typename T>
-void fillRect(ImageRef<T> map, box2i r, T v) {
-    map.cropImageRef(r).fillAll(v);
 }
 
 }  // namespace
@@ -381,13 +378,38 @@ void GUIGraphics::drawItems(bool pbr, int numItems) {
     }
 }
 
-void GUIGraphics::compositePBR() {
+// What a PBR rectangle shows in the raw layer is its diffuse map, made opaque.
+// The diffuse map is cleared (to opaque black) only under the PBR elements'
+// own rectangles, where they may draw; elsewhere the cleared diffuse would be
+// opaque black, so black is written into the raw layer directly.
+void GUIGraphics::clearPBR(int numItems) {
+    for (int i = 0; i < numItems; ++i) {
+        const DrawItem& item = items_[i];
+        for (int k = 0; k < item.numRects; ++k) {
+            const box2i r = frameRects_[item.firstRect + k];
+            const size_t w = static_cast<size_t>(r.width());
+            for (int y = r.min_y; y < r.max_y; ++y) {
+                fillRowRGBA(diffuse_.scanline(y) + r.min_x, RGBA{0, 0, 0, 255}, r.width());
+                std::memset(static_cast<void*>(depth_.scanline(y) + r.min_x), 0, w * sizeof(L16));
+                std::memset(static_cast<void*>(material_.scanline(y) + r.min_x), 0, w * sizeof(RGBA));
+            }
+        }
+    }
+}
+
+void GUIGraphics::compositePBR(int numItems) {
     for (int i = 0; i < numPbrRects_; ++i) {
         const box2i r = pbrRects_[i];
-        for (int y = r.min_y; y < r.max_y; ++y) {
-            const RGBA* src = diffuse_.scanline(y);
-            RGBA* dst = raw_.scanline(y);
-            for (int x = r.min_x; x < r.max_x; ++x) dst[x] = RGBA{src[x].r, src[x].g, src[x].b, 255};
+        for (int y = r.min_y; y < r.max_y; ++y) fillRowRGBA(raw_.scanline(y) + r.min_x, RGBA{0, 0, 0, 255}, r.width());
+    }
+    // The elements' rectangles lie inside the PBR rectangles; where they
+    // overlap, the same pixels are copied twice.
+    for (int i = 0; i < numItems; ++i) {
+        const DrawItem& item = items_[i];
+        for (int k = 0; k < item.numRects; ++k) {
+            const box2i r = frameRects_[item.firstRect + k];
+            for (int y = r.min_y; y < r.max_y; ++y)
+                copyRowOpaque(raw_.scanline(y) + r.min_x, diffuse_.scanline(y) + r.min_x, r.width());
         }
     }
 }
@@ -401,13 +423,9 @@ void GUIGraphics::draw() {
     if (numPbrRects_ > 0) {
         const int n = gatherItems(true, pbrRects_, numPbrRects_);
         if (n > 0) {
-            for (int i = 0; i < numPbrRects_; ++i) {
-                fillRect(diffuse_.toRef(), pbrRects_[i], RGBA{0, 0, 0, 255});
-                fillRect(depth_.toRef(), pbrRects_[i], L16{0});
-                fillRect(material_.toRef(), pbrRects_[i], RGBA{0, 0, 0, 0});
-            }
+            clearPBR(n);
             drawItems(true, n);
-            compositePBR();
+            compositePBR(n);
         }
     }
     const int n = gatherItems(false, rawRects_, numRawRects_);

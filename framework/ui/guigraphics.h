@@ -14,9 +14,12 @@
 // Painting: recomputeDirtyAreas takes both dirty lists, grows the rectangles
 // by the update margin, clips them to the window and merges overlapping ones
 // until they are disjoint (a PBR rectangle is also a raw one). onDraw then
-//   1. for the PBR rectangles: clears diffuse, depth and material there, lets
-//      the visible PBR elements draw (onDrawPBR), and composites the diffuse
-//      map into the raw layer (opaque copy);
+//   1. for the PBR rectangles, when a visible PBR element meets them: clears
+//      diffuse (opaque black), depth and material under the PBR elements'
+//      rectangles, lets those elements draw (onDrawPBR), and composites the
+//      diffuse map into the raw layer (opaque copy; opaque black in the parts
+//      of the PBR rectangles no PBR element covers). Outside the PBR
+//      elements' rectangles the maps keep what they held;
 //   2. for the raw rectangles: lets the visible raw elements draw (onDrawRaw),
 //      the root first, then the children depth-first in child order.
 // Elements draw in waves on the drawing pool: an element waits for every
@@ -143,7 +146,8 @@ private:
     void draw();
     int gatherItems(bool pbr, const box2i* rects, int numRects);
     void drawItems(bool pbr, int numItems);
-    void compositePBR();
+    void clearPBR(int numItems);
+    void compositePBR(int numItems);
     void ensureCapacity(int elements, int rects);
     void ensurePool();
 

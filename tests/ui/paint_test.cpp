@@ -216,4 +216,68 @@ TEST(Paint, PBRDiffuseShowsWhereNoRawElementCovers) {
     EXPECT_EQ(host.image().at(30, 10), (RGBA{0, 0, 0, 255}));  // cleared diffuse, opaque
 }
 
+// A PBR element that paints only part of its box, with a translucent colour:
+// the rest of its box shows the cleared diffuse (opaque black).
+class PartialPBR : public UIElement {
+public:
+    PartialPBR(UIContext& c, RGBA color) : UIElement(c, flagPBR), color(color) {}
+    RGBA color;
+    void onDrawPBR(ImageRef<RGBA> diffuse, ImageRef<L16>, ImageRef<RGBA>, std::span<const box2i> rects) override {
+        const box2i p = position();
+        const box2i painted{p.min_x, p.min_y, p.min_x + p.width() / 2, p.max_y};
+        for (const box2i& r : rects) diffuse.cropImageRef(r.intersection(painted)).fillAll(color);
+    }
+};
+
+TEST(Paint, PBRRectanglesShowTheirElementsOnOpaqueBlack) {
+    // Boxes on the PBR layer moved between frames and repainted whole or in
+    // part (each repainted area meets a PBR element): every pixel of it is
+    // what a fresh layer would give, never a diffuse pixel left over from an
+    // earlier frame.
+    struct Case {
+        const char* name;
+        box2i first, second;  // box of element A in the two frames (B stays)
+        box2i dirty;          // repainted (all layers) after the move
+    };
+    const Case cases[] = {
+        {"moved apart, whole repaint", {4, 4, 24, 20}, {36, 8, 56, 24}, {0, 0, 64, 32}},
+        {"moved onto B, whole repaint", {4, 4, 24, 20}, {30, 10, 50, 26}, {0, 0, 64, 32}},
+        {"moved apart, old box and B repainted", {4, 4, 24, 20}, {40, 2, 60, 12}, {4, 4, 34, 20}},
+        {"partial repaint across both", {4, 4, 24, 20}, {10, 6, 30, 22}, {8, 0, 40, 18}},
+    };
+    class NoBackground : public GUIGraphics {
+    public:
+        NoBackground() : GUIGraphics(SizeConstraints::fixedSize(64, 32), flagRaw) {}
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NoBackground gui;
+        OffscreenHost host(gui);
+        auto* a = new PartialPBR(gui.uiContext(), RGBA{200, 10, 10, 100});
+        auto* b = new PartialPBR(gui.uiContext(), RGBA{10, 200, 10, 0});
+        gui.addChild(a);
+        gui.addChild(b);
+        a->setPosition(c.first);
+        b->setPosition(box2i{28, 6, 60, 28});
+        host.resize(64, 32);
+        host.paint();
+        a->setPosition(c.second);
+        gui.setDirty(c.dirty, UILayer::allLayers);
+        host.paint();
+        // What the repainted area must hold: black, A's and B's painted
+        // halves (later child above), made opaque.
+        for (int y = c.dirty.min_y; y < c.dirty.max_y; ++y) {
+            for (int x = c.dirty.min_x; x < c.dirty.max_x; ++x) {
+                RGBA want{0, 0, 0, 255};
+                for (const PartialPBR* e : {static_cast<const PartialPBR*>(a), static_cast<const PartialPBR*>(b)}) {
+                    const box2i p = e->position();
+                    if (x >= p.min_x && x < p.min_x + p.width() / 2 && y >= p.min_y && y < p.max_y)
+                        want = RGBA{e->color.r, e->color.g, e->color.b, 255};
+                }
+                ASSERT_EQ(host.image().at(x, y), want) << x << ", " << y;
+            }
+        }
+    }
+}
+
 }  // namespace
