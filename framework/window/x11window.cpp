@@ -515,8 +515,8 @@ void X11Window::handleEvent(XEvent& ev) {
             break;
         }
         case EnterNotify: {
-            lastX_ = ev.xcrossing.x;
-            lastY_ = ev.xcrossing.y;
+            // The motion deltas stay relative to the last motion: a drag that
+            // leaves and comes back keeps all of its travel.
             if (pointerInside_) break;
             pointerInside_ = true;
             std::lock_guard<std::mutex> l(listenerLock_);

@@ -164,12 +164,12 @@ bool waitForPixels(Display* d, Window w, const std::function<fw::ImageRef<fw::RG
     return waitUntil([&] { return sameRGB(readWindow(d, w), expected()); }, timeout);
 }
 
-void writePPM(const std::string& path, const fw::OwnedImage<fw::RGBA>& img) {
+void writePPM(const std::string& path, fw::ImageRef<fw::RGBA> img) {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return;
-    std::fprintf(f, "P6\n%d %d\n255\n", img.width(), img.height());
-    for (int y = 0; y < img.height(); ++y) {
-        for (int x = 0; x < img.width(); ++x) {
+    std::fprintf(f, "P6\n%d %d\n255\n", img.w, img.h);
+    for (int y = 0; y < img.h; ++y) {
+        for (int x = 0; x < img.w; ++x) {
             const fw::RGBA p = img.at(x, y);
             const unsigned char rgb[3] = {p.r, p.g, p.b};
             std::fwrite(rgb, 1, 3, f);

@@ -55,7 +55,7 @@ long firstDifference(const fw::OwnedImage<fw::RGBA>& shown, fw::ImageRef<fw::RGB
 bool waitForPixels(Display* d, Window w, const std::function<fw::ImageRef<fw::RGBA>()>& expected,
                    std::chrono::milliseconds timeout = std::chrono::seconds(10));
 // Writes an image as a binary PPM (for looking at a failure).
-void writePPM(const std::string& path, const fw::OwnedImage<fw::RGBA>& img);
+void writePPM(const std::string& path, fw::ImageRef<fw::RGBA> img);
 
 // XTest: the server's own pointer and keyboard. Coordinates are in w's pixels.
 void pointerTo(Display* d, Window w, int x, int y);

@@ -557,6 +557,28 @@ TEST_F(X11WindowTest, DragKeepsReportingMovesOutsideTheWindow) {
     EXPECT_EQ(releases[0].x, kW + 40);
 }
 
+TEST_F(X11WindowTest, DragDeltasAddUpToThePointersTravelAcrossLeavingAndComingBack) {
+    open();
+    x11test::pointerTo(display_, child_, 100, 60);
+    x11test::button(display_, Button1, true);
+    // Out beside the window, back in, out below it, back in.
+    const std::pair<int, int> path[] = {{kW + 40, 70}, {150, 80}, {120, kH + 30}, {60, 50}};
+    for (auto [x, y] : path) x11test::pointerTo(display_, child_, x, y);
+    x11test::button(display_, Button1, false);
+    waitFor(Event::release);
+    int sumX = 0, sumY = 0;
+    bool pressed = false;
+    for (const Event& e : listener_.events()) {
+        if (e.kind == Event::click) pressed = true;
+        if (pressed && e.kind == Event::move) {
+            sumX += e.dx;
+            sumY += e.dy;
+        }
+    }
+    EXPECT_EQ(sumX, 60 - 100);
+    EXPECT_EQ(sumY, 50 - 60);
+}
+
 // ------------------------------------------------------------ resizing
 
 TEST_F(X11WindowTest, ResizesOnRequestToEachEditorSize) {
