@@ -5,6 +5,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define OVF_BLEND_AVX2 1
+#else
+#define OVF_BLEND_AVX2 0
+#endif
 
 namespace fw {
 
@@ -42,10 +48,57 @@ inline void blend4(RGBA* dst, const RGBA* src, uint32_t a4) {
 }
 #endif
 
+#if OVF_BLEND_AVX2
+// Sixteen 16-bit lanes, as blendLanes.
+__attribute__((target("avx2"))) inline __m256i blendLanes16(__m256i s, __m256i d, __m256i a) {
+    const __m256i c255 = _mm256_set1_epi16(255);
+    const __m256i one = _mm256_set1_epi16(1);
+    const __m256i x = _mm256_add_epi16(_mm256_mullo_epi16(s, a), _mm256_mullo_epi16(d, _mm256_sub_epi16(c255, a)));
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, one), _mm256_srli_epi16(x, 8)), 8);
+}
+
+// Eight pixels a step; returns how many pixels it blended (a multiple of 8).
+__attribute__((target("avx2"))) int blendRowAVX2(RGBA* dst, const RGBA* src, const L8* opacity, int n) {
+    // In each 128-bit lane, opacity byte k goes to the four channels of the
+    // lane's pixel k.
+    const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3,  //
+                                            0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3);
+    const __m256i zero = _mm256_setzero_si256();
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t a8;
+        std::memcpy(&a8, opacity + i, 8);
+        if (a8 == 0) continue;  // eight transparent pixels
+        // Opacities 0-3 in the low lane, 4-7 in the high one (shuffles stay in their lane).
+        const __m128i a128 = _mm_cvtsi64_si128(static_cast<long long>(a8));
+        __m256i a = _mm256_inserti128_si256(_mm256_castsi128_si256(a128), _mm_srli_si128(a128, 4), 1);
+        a = _mm256_shuffle_epi8(a, spread);
+        const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        // unpacklo / unpackhi and packus work per lane: lo holds pixels 0, 1, 4, 5
+        // and hi 2, 3, 6, 7; the pack puts them back in order.
+        const __m256i lo = blendLanes16(_mm256_unpacklo_epi8(sv, zero), _mm256_unpacklo_epi8(dv, zero),
+                                        _mm256_unpacklo_epi8(a, zero));
+        const __m256i hi = blendLanes16(_mm256_unpackhi_epi8(sv, zero), _mm256_unpackhi_epi8(dv, zero),
+                                        _mm256_unpackhi_epi8(a, zero));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_packus_epi16(lo, hi));
+    }
+    return i;
+}
+
+bool hasAVX2() {
+    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+    return has;
+}
+#endif
+
 }  // namespace
 
 void blendRowRGBA(RGBA* dst, const RGBA* src, const L8* opacity, int n) {
     int i = 0;
+#if OVF_BLEND_AVX2
+    if (hasAVX2()) i = blendRowAVX2(dst, src, opacity, n);
+#endif
 #if defined(__SSE2__)
     for (; i + 4 <= n; i += 4) {
         const uint32_t a4 = loadOpacity4(opacity + i);

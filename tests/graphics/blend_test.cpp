@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -98,9 +99,15 @@ TEST(Blend, RowBlendMatchesThePixelBlendForEveryChannelTriple) {
     for (int d = 0; d < 256; ++d) {
         const auto dv = static_cast<uint8_t>(d);
         for (RGBA& p : dst0) p = RGBA{dv, static_cast<uint8_t>(255 - dv), dv, static_cast<uint8_t>(dv ^ 0xa5)};
-        std::vector<RGBA> dst = dst0;
-        blendRowRGBA(dst.data(), src.data(), op.data(), n);
-        ASSERT_EQ(dst, referenceBlend(dst0, src, op)) << "destination " << d;
+        const std::vector<RGBA> want = referenceBlend(dst0, src, op);
+        // Whole rows (the widest vector path), rows of 4 (the 4-pixel path)
+        // and of 3 (the pixel loop).
+        for (int chunk : {n, 4, 3}) {
+            std::vector<RGBA> dst = dst0;
+            for (int i = 0; i < n; i += chunk)
+                blendRowRGBA(dst.data() + i, src.data() + i, op.data() + i, std::min(chunk, n - i));
+            ASSERT_EQ(dst, want) << "destination " << d << ", rows of " << chunk;
+        }
     }
 }
 
