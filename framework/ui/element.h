@@ -24,8 +24,9 @@
 // onDrawPBR run on a drawing-pool thread, never concurrently for one element.
 //
 // Memory: elements come from the C heap (operator new of UIElement calls
-// mallocOrDie), so both `new` and mallocNew may create them; a parent
-// destroys its children with delete.
+// mallocOrDie; its placement form is declared too), so both `new` and
+// mallocNew may create them; a parent destroys its children with delete,
+// whose operator delete frees either.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -70,6 +71,10 @@ public:
 
     static void* operator new(size_t bytes);
     static void operator delete(void* p) noexcept;
+    // Placement forms, which the class-level operator new above would
+    // otherwise hide: mallocNew constructs elements in C-heap blocks with them.
+    static void* operator new(size_t, void* where) noexcept { return where; }
+    static void operator delete(void*, void*) noexcept {}
 
     UIContext& context() const { return *context_; }
     unsigned flags() const { return flags_; }

@@ -2,6 +2,7 @@
 // does, the drag sequence, mouse-over tracking and the wheel.
 #include <gtest/gtest.h>
 
+#include "framework/core/alloc.h"
 #include "ui_helpers.h"
 
 using namespace uitest;
@@ -158,6 +159,18 @@ TEST_F(MouseFixture, TickAnimatesVisibleAnimatedElementsOnly) {
     host.tick();
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(gui.animateCalls, 2);
+}
+
+TEST_F(MouseFixture, ElementsFromMallocNewJoinTheTreeAndLeaveWithIt) {
+    // Created in a C-heap block (placement new), destroyed by its parent's delete.
+    auto* m = fw::mallocNew<LogElement>(gui.uiContext(), "M", &log);
+    c->addChild(m);
+    m->setPosition(box2i{135, 45, 145, 55});
+    host.click(140, 50);
+    EXPECT_EQ(log, (Log{"M:enter", "M:click", "M:focusEnter"}));  // the child on top takes it
+    EXPECT_EQ(ctx().focused(), m);
+    gui.destroyChildren();
+    EXPECT_EQ(ctx().focused(), nullptr);
 }
 
 }  // namespace
