@@ -6,7 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "editor/offscreeneditor.h"
-#include "tests/editor/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 
 namespace {
 

@@ -1,53 +1,13 @@
 // No heap traffic on the audio path once the client is reset. Every
-// allocation of this test program goes through the counters below.
+// allocation of this test program goes through the shared counters.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "test_helpers.h"
+#include "tests/support/allocation_counter.h"
 
 namespace {
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-void note() {
-    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-}
-}  // namespace
-
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-extern "C" void* __libc_malloc(size_t);
-extern "C" void* __libc_calloc(size_t, size_t);
-extern "C" void* __libc_realloc(void*, size_t);
-extern "C" void* malloc(size_t n) {
-    note();
-    return __libc_malloc(n);
-}
-extern "C" void* calloc(size_t a, size_t b) {
-    note();
-    return __libc_calloc(a, b);
-}
-extern "C" void* realloc(void* p, size_t n) {
-    note();
-    return __libc_realloc(p, n);
-}
-#define OVF_COUNTS_MALLOC 1
-#endif
-
-void* operator new(size_t n) {
-    note();
-    void* p = std::malloc(n ? n : 1);
-    if (!p) throw std::bad_alloc();
-    return p;
-}
-void* operator new[](size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
-
-namespace {
+using alloccount::allocations;
+using alloccount::counting;
 using namespace testing_support;
 
 TEST(AudioPath, NoAllocationAfterReset) {
@@ -69,7 +29,7 @@ TEST(AudioPath, NoAllocationAfterReset) {
     plain->processAudioFromHost(in, out, 512, {});
     counting = false;
     EXPECT_EQ(allocations.load(), 0);
-#if !OVF_COUNTS_MALLOC
+#if !OVF_COUNT_ALLOCATIONS
     GTEST_SKIP() << "malloc is not interposed under this sanitizer; only operator new was counted";
 #endif
 }

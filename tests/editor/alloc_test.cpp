@@ -2,9 +2,9 @@
 // and repaints allocate nothing.
 #include <gtest/gtest.h>
 
-#include "allocation_counter.h"
 #include "editor/gui.h"
 #include "editor/offscreeneditor.h"
+#include "tests/support/allocation_counter.h"
 
 namespace {
 

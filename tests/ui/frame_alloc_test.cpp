@@ -1,62 +1,21 @@
 // After the first frame at a given size, ticking, dirty marks, input and
-// painting allocate nothing. malloc and operator new are replaced here to
-// count allocations (skipped under the sanitizers, which replace them too).
+// painting allocate nothing. malloc and operator new are replaced (the shared
+// counter) to count allocations (skipped under the sanitizers, which replace them too).
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
-#include <new>
 
 #include "framework/ui/bufferedelement.h"
 #include "framework/ui/filmstripknob.h"
 #include "framework/ui/imageswitch.h"
 #include "framework/ui/windowresizer.h"
+#include "tests/support/allocation_counter.h"
 #include "ui_helpers.h"
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define OVF_COUNT_ALLOCATIONS 0
-#else
-#define OVF_COUNT_ALLOCATIONS 1
-#endif
-
 namespace {
-std::atomic<bool> gCounting{false};
-std::atomic<long> gAllocations{0};
+std::atomic<bool>& gCounting = alloccount::counting;
+std::atomic<long>& gAllocations = alloccount::allocations;
 }  // namespace
-
-#if OVF_COUNT_ALLOCATIONS
-extern "C" {
-void* __libc_malloc(size_t);
-void* __libc_calloc(size_t, size_t);
-void* __libc_realloc(void*, size_t);
-void __libc_free(void*);
-
-void* malloc(size_t n) {
-    if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(n);
-}
-void* calloc(size_t a, size_t b) {
-    if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_calloc(a, b);
-}
-void* realloc(void* p, size_t n) {
-    if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_realloc(p, n);
-}
-void free(void* p) { __libc_free(p); }
-}
-
-void* operator new(size_t n) {
-    void* p = malloc(n ? n : 1);
-    if (!p) throw std::bad_alloc();
-    return p;
-}
-void* operator new[](size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { free(p); }
-void operator delete[](void* p) noexcept { free(p); }
-void operator delete(void* p, size_t) noexcept { free(p); }
-void operator delete[](void* p, size_t) noexcept { free(p); }
-#endif
 
 using namespace uitest;
 

@@ -11,7 +11,7 @@
 #include "editor/widgets/ledbargraph_horizontal.h"
 #include "editor/widgets/peakclickablelabel.h"
 #include "editor/widgets/peakinputclickablelabel.h"
-#include "tests/editor/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 #include "widget_host.h"
 
 namespace {

@@ -1,9 +1,10 @@
 #pragma once
 // Counts the heap allocations of a whole program: replaces malloc, calloc,
 // realloc and operator new. Include it in exactly one source file of a
-// program of its own (the editor's allocation test, its benchmark). Under the
-// sanitizers, which replace the allocator themselves, nothing is replaced
-// and kAllocationsCounted is false.
+// program of its own (the allocation tests, the editor benchmark). Under the
+// sanitizers, which replace the allocator themselves, malloc, calloc and
+// realloc are theirs: only operator new is counted, and kAllocationsCounted
+// (and OVF_COUNT_ALLOCATIONS) is false.
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
@@ -60,14 +61,17 @@ void* realloc(void* p, size_t n) {
 void free(void* p) { __libc_free(p); }
 }
 
+#endif
+
+// Counted here when malloc is not: each allocation counts once.
 void* operator new(size_t n) {
-    void* p = malloc(n ? n : 1);
+    if (!OVF_COUNT_ALLOCATIONS) alloccount::note();
+    void* p = std::malloc(n ? n : 1);
     if (!p) throw std::bad_alloc();
     return p;
 }
 void* operator new[](size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { free(p); }
-void operator delete[](void* p) noexcept { free(p); }
-void operator delete(void* p, size_t) noexcept { free(p); }
-void operator delete[](void* p, size_t) noexcept { free(p); }
-#endif
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
