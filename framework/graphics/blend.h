@@ -6,8 +6,9 @@
 // a the opacity 0..255 of the source pixel or of the stamp. a = 255 gives the
 // source exactly, a = 0 keeps the destination.
 //
-// blendRowRGBA: blendRGBA over a row of pixels, each with its own opacity
-// byte; bit-identical to the per-pixel formula, SIMD where the machine has it.
+// blendRowRGBA / stampRowRGBA: blendRGBA over a row of pixels, each with its
+// own opacity byte or its own alpha; bit-identical to the per-pixel formula,
+// SIMD where the machine has it.
 //
 // compositeOver: source-over compositing of a straight-alpha colour with an
 // effective opacity a (coverage times the colour's alpha) onto a straight-alpha
@@ -37,6 +38,10 @@ constexpr uint32_t div255(uint32_t x) { return (x + 1u + (x >> 8)) >> 8; }
 // dst[i] = blendRGBA(src[i], dst[i], opacity[i].l) for i in [0, n). Pixels of
 // opacity 0 are left untouched. The rows must not overlap.
 void blendRowRGBA(RGBA* dst, const RGBA* src, const L8* opacity, int n);
+
+// dst[i] = blendRGBA(src[i], dst[i], src[i].a) for i in [0, n): the stamp of an
+// image by its own alpha. Transparent pixels are left untouched.
+void stampRowRGBA(RGBA* dst, const RGBA* src, int n);
 
 // dst[i] = src[i] with alpha 255, for i in [0, n) (rows may not overlap).
 void copyRowOpaque(RGBA* dst, const RGBA* src, int n);

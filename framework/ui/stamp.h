@@ -14,14 +14,8 @@ namespace fw {
 // [drawing thread]
 inline void stampImage(ImageRef<RGBA> rawMap, ImageRef<RGBA> image, box2i box, std::span<const box2i> dirtyRects) {
     for (const box2i& r : dirtyRects) {
-        for (int y = r.min_y; y < r.max_y; ++y) {
-            RGBA* dst = rawMap.scanline(y);
-            const RGBA* src = image.scanline(y - box.min_y);
-            for (int x = r.min_x; x < r.max_x; ++x) {
-                const RGBA s = src[x - box.min_x];
-                dst[x] = blendRGBA(s, dst[x], s.a);
-            }
-        }
+        for (int y = r.min_y; y < r.max_y; ++y)
+            stampRowRGBA(rawMap.scanline(y) + r.min_x, image.scanline(y - box.min_y) + (r.min_x - box.min_x), r.width());
     }
 }
 

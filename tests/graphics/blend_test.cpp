@@ -111,6 +111,29 @@ TEST(Blend, RowBlendMatchesThePixelBlendForEveryChannelTriple) {
     }
 }
 
+TEST(Blend, StampRowMatchesThePixelBlendForEveryChannelTriple) {
+    // As the row blend, the opacity being each source pixel's own alpha: one
+    // row per destination value, every source value with every alpha.
+    constexpr int n = 256 * 256;
+    std::vector<RGBA> src(n), dst0(n);
+    for (int i = 0; i < n; ++i) {
+        const auto sv = static_cast<uint8_t>(i % 256);
+        src[static_cast<size_t>(i)] = RGBA{sv, static_cast<uint8_t>(255 - sv), static_cast<uint8_t>(sv ^ 0x5a),
+                                           static_cast<uint8_t>(i / 256)};
+    }
+    for (int d = 0; d < 256; ++d) {
+        const auto dv = static_cast<uint8_t>(d);
+        for (RGBA& p : dst0) p = RGBA{dv, static_cast<uint8_t>(255 - dv), dv, static_cast<uint8_t>(dv ^ 0xa5)};
+        std::vector<RGBA> want = dst0;
+        for (size_t i = 0; i < want.size(); ++i) want[i] = blendRGBA(src[i], dst0[i], src[i].a);
+        for (int chunk : {n, 4, 3}) {
+            std::vector<RGBA> dst = dst0;
+            for (int i = 0; i < n; i += chunk) stampRowRGBA(dst.data() + i, src.data() + i, std::min(chunk, n - i));
+            ASSERT_EQ(dst, want) << "destination " << d << ", rows of " << chunk;
+        }
+    }
+}
+
 TEST(Blend, RowBlendAtEveryLengthAndOffset) {
     // Lengths 0..40 at offsets 0..7 (vector bodies, tails, unaligned starts),
     // with runs of transparent and opaque pixels among random ones; the pixel
