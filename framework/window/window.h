@@ -45,6 +45,8 @@ public:
 
     // [window event thread] The window has (or takes) this size; the
     // listener sizes its buffers and returns the image the window shows.
+    // The first call comes from createWindow, on the caller's thread, before
+    // the window's threads start.
     virtual ImageRef<RGBA> onResized(int width, int height) = 0;
     // [window event thread, under the dirty-area lock] Gathers the dirty
     // rectangles that the next onDraw will repaint.

@@ -236,10 +236,9 @@ private:
     std::thread tickThread_;
     std::thread eventThread_;
     std::atomic<bool> stop_{false};
-    // Tick thread's sleep and its start once the listener has its first size.
+    // The tick thread's sleep, cut short when the window closes.
     std::mutex tickWaitLock_;
     std::condition_variable tickWait_;
-    bool sized_ = false;
     int wakePipe_[2] = {-1, -1};
 
     // Requested size, UI or event thread -> event thread; 0 when none.
@@ -277,6 +276,9 @@ bool X11Window::open(Window parent) {
     if (trap_.errors.load() != 0) return false;
 
     if (pipe2(wakePipe_, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+    // The first size reaches the listener before any thread of ours runs, so
+    // the caller reads the listener's size without racing the event thread.
+    resizeTo(width_, height_);
     eventThread_ = std::thread([this] { eventLoop(); });
     tickThread_ = std::thread([this] { tickLoop(); });
     return true;
@@ -364,10 +366,6 @@ void X11Window::drainWake() {
 
 // [window tick thread]
 void X11Window::tickLoop() {
-    {
-        std::unique_lock<std::mutex> l(tickWaitLock_);
-        tickWait_.wait(l, [this] { return sized_ || stop_.load(); });
-    }
     const Clock::time_point start = Clock::now();
     Clock::time_point last = start;
     while (!stop_.load()) {
@@ -390,12 +388,6 @@ void X11Window::tickLoop() {
 
 // [window event thread]
 void X11Window::eventLoop() {
-    resizeTo(width_, height_);
-    {
-        std::lock_guard<std::mutex> l(tickWaitLock_);
-        sized_ = true;
-        tickWait_.notify_all();
-    }
     const int xfd = ConnectionNumber(display_);
     while (!stop_.load()) {
         if (XPending(display_) == 0) {
@@ -426,7 +418,8 @@ void X11Window::takeResizeRequest() {
     XFlush(display_);
 }
 
-// [window event thread] The listener sizes its image; a larger XImage follows.
+// [window event thread; UI thread once, in open()] The listener sizes its
+// image; an XImage of the new size follows.
 void X11Window::resizeTo(int width, int height) {
     {
         std::lock_guard<std::mutex> l(listenerLock_);

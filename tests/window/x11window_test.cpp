@@ -72,6 +72,10 @@ public:
         std::lock_guard<std::mutex> l(m_);
         return sizes_;
     }
+    std::thread::id firstSizeThread() {
+        std::lock_guard<std::mutex> l(m_);
+        return firstSizeThread_;
+    }
     std::thread::id tickThread() {
         std::lock_guard<std::mutex> l(m_);
         return tickThread_;
@@ -137,8 +141,13 @@ public:
     }
     ImageRef<RGBA> onResized(int width, int height) override {
         Inside in(*this);
-        noteEventThread();
         std::lock_guard<std::mutex> l(m_);
+        // The first size comes from createWindow on its caller's thread.
+        if (sizes_.empty()) {
+            firstSizeThread_ = std::this_thread::get_id();
+        } else {
+            eventThreads_.insert(std::this_thread::get_id());
+        }
         sizes_.push_back({width, height});
         width_ = width;
         height_ = height;
@@ -201,7 +210,7 @@ private:
     std::atomic<bool> repaintAll_{false};
     std::vector<Event> events_;
     std::vector<std::pair<int, int>> sizes_;
-    std::thread::id tickThread_;
+    std::thread::id tickThread_, firstSizeThread_;
     std::set<std::thread::id> eventThreads_;
     bool wrongTickThread_ = false;
     double lastDt_ = 0, lastTime_ = -1;
@@ -269,6 +278,8 @@ TEST_F(X11WindowTest, IsAChildOfTheParentAtTheRequestedSize) {
     EXPECT_EQ(h, kH);
     ASSERT_FALSE(listener_.sizes().empty());
     EXPECT_EQ(listener_.sizes().front(), std::make_pair(kW, kH));
+    // Before createWindow returns, so its caller may read the listener's size.
+    EXPECT_EQ(listener_.firstSizeThread(), std::this_thread::get_id());
 }
 
 TEST_F(X11WindowTest, BadArgumentsGiveNoWindow) {
