@@ -197,10 +197,12 @@ private:
     void resizeTo(int width, int height);
     void paint();
     void copyToXImage(box2i area);
+    void drainWake();
+    // [UI thread in open(); window event thread afterwards]
     void setSizeHints(int width, int height);
     bool selectVisual(int screen);
+    // [any thread] Wakes the event thread.
     void wake();
-    void drainWake();
 
     IWindowListener* const listener_;
     int width_, height_;
@@ -245,6 +247,7 @@ private:
     std::atomic<uint64_t> requestedSize_{0};
 };
 
+// [UI thread]
 bool X11Window::open(Window parent) {
     display_ = XOpenDisplay(nullptr);
     if (!display_) return false;
@@ -316,6 +319,7 @@ void X11Window::setSizeHints(int width, int height) {
     XSetWMNormalHints(display_, window_, &hints);
 }
 
+// [UI thread] Stops and joins both threads first: no listener call follows.
 X11Window::~X11Window() {
     stop_.store(true);
     {
@@ -344,6 +348,7 @@ X11Window::~X11Window() {
     }
 }
 
+// [UI thread, or window event thread inside a listener callback]
 bool X11Window::requestResize(int width, int height) {
     if (width <= 0 || height <= 0 || width > kMaxWindowSide || height > kMaxWindowSide) return false;
     requestedSize_.store((static_cast<uint64_t>(width) << 32) | static_cast<uint32_t>(height));
@@ -351,6 +356,7 @@ bool X11Window::requestResize(int width, int height) {
     return true;
 }
 
+// [any thread]
 void X11Window::wake() {
     if (wakePipe_[1] < 0) return;
     const char byte = 1;
@@ -358,6 +364,7 @@ void X11Window::wake() {
     [[maybe_unused]] ssize_t n = write(wakePipe_[1], &byte, 1);
 }
 
+// [window event thread]
 void X11Window::drainWake() {
     char bytes[64];
     while (read(wakePipe_[0], bytes, sizeof bytes) > 0) {
