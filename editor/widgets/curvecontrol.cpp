@@ -64,7 +64,10 @@ void CurveControl::onMouseExit() { setDirtyWhole(); }
 
 // [window event thread]
 void CurveControl::onBeginDrag() { param_->beginParamEdit(); }
-void CurveControl::onStopDrag() { param_->endParamEdit(); }
+void CurveControl::onStopDrag() {
+    param_->endParamEdit();
+    setDirtyWhole();  // the hover dot follows the end of the drag
+}
 
 // [any thread, the audio thread included] Only asks for a redraw.
 void CurveControl::onParameterChanged(fw::Parameter*) { setDirtyWhole(); }

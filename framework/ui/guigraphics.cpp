@@ -54,9 +54,8 @@ int countTree(const UIElement* e) {
 GUIGraphics::GUIGraphics(SizeConstraints constraints, unsigned flags)
     : GUIContextHolder(this), UIElement(GUIContextHolder::uiContext, flags), constraints_(constraints) {
     events_.g = this;
-    width_ = constraints_.defaultWidth();
-    height_ = constraints_.defaultHeight();
-    setPosition(box2i{0, 0, width_, height_});
+    storeSize(constraints_.defaultWidth(), constraints_.defaultHeight());
+    setPosition(box2i{0, 0, currentWidth(), currentHeight()});
     wantedThreads_ = DrawPool::defaultThreadCount();
 }
 
@@ -73,7 +72,7 @@ GUIGraphics::~GUIGraphics() {
 
 void* GUIGraphics::openUI(void* parentInfo, void* controlInfo, GraphicsBackend backend) {
     closeUI();
-    window_ = createWindow(static_cast<WindowBackend>(backend), parentInfo, &events_, width_, height_);
+    window_ = createWindow(static_cast<WindowBackend>(backend), parentInfo, &events_, currentWidth(), currentHeight());
     return window_ ? window_->systemHandle() : nullptr;
 }
 
@@ -87,8 +86,9 @@ void GUIGraphics::closeUI() {
 }
 
 void GUIGraphics::getGUISize(int* width, int* height) {
-    *width = width_;
-    *height = height_;
+    const uint64_t size = size_.load(std::memory_order_acquire);
+    *width = static_cast<int>(size >> 32);
+    *height = static_cast<int>(size & 0xFFFFFFFFu);
 }
 
 void GUIGraphics::getDesiredGUISize(int* width, int* height) { getGUISize(width, height); }
@@ -106,7 +106,7 @@ bool GUIGraphics::nativeWindowResize(int width, int height) {
 
 bool GUIGraphics::requestUIResize(int width, int height) {
     constraints_.nearestValidSize(&width, &height);
-    if (width == width_ && height == height_) return true;
+    if (width == currentWidth() && height == currentHeight()) return true;
     IHostCommand* host = client_ ? client_->hostCommand() : nullptr;
     if (host && !host->requestResize(width, height)) return false;
     if (window_) return window_->requestResize(width, height);
@@ -240,8 +240,7 @@ void GUIGraphics::WindowEvents::onAnimate(double dt, double time) { g->animateTr
 ImageRef<RGBA> GUIGraphics::resized(int width, int height) {
     width = std::max(width, 1);
     height = std::max(height, 1);
-    width_ = width;
-    height_ = height;
+    storeSize(width, height);
     if (raw_.width() != width || raw_.height() != height) {
         raw_.size(width, height);
         diffuse_.size(width, height);
@@ -259,7 +258,7 @@ ImageRef<RGBA> GUIGraphics::WindowEvents::onResized(int width, int height) { ret
 // --------------------------------------------------------------- painting
 
 void GUIGraphics::recomputeDirty() {
-    const box2i window{0, 0, width_, height_};
+    const box2i window{0, 0, currentWidth(), currentHeight()};
     box2i taken[DirtyRectList::kCapacity];
     auto gather = [&](DirtyRectList& list, box2i* out, int& n) {
         const int k = list.takeAll(taken, DirtyRectList::kCapacity);

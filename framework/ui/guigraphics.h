@@ -1,4 +1,6 @@
 #pragma once
+#include <atomic>
+#include <cstdint>
 // GUIGraphics: the editor root element. It is the IGraphics the format
 // wrappers hold, the listener of the platform window, the owner of the UI
 // context, of the dirty-rectangle lists, of the raw and PBR layers and of the
@@ -96,8 +98,8 @@ public:
     bool isUIOpen() const { return window_ != nullptr; }
 
     // ---- size [UI / window event thread] ----
-    int currentWidth() const { return width_; }
-    int currentHeight() const { return height_; }
+    int currentWidth() const { return static_cast<int>(size_.load(std::memory_order_acquire) >> 32); }
+    int currentHeight() const { return static_cast<int>(size_.load(std::memory_order_acquire) & 0xFFFFFFFFu); }
     // Makes the size valid, asks the host, then resizes the window (or, with
     // no window, the editor). True when the editor takes or has that size.
     bool requestUIResize(int width, int height);
@@ -155,7 +157,13 @@ private:
     WindowEvents events_;
     IWindow* window_ = nullptr;
     Client* client_ = nullptr;
-    int width_ = 0, height_ = 0;
+    // Width and height in one word: the window's event thread sets them while
+    // the host's UI thread may ask for them.
+    std::atomic<uint64_t> size_{0};
+    void storeSize(int width, int height) {
+        size_.store(static_cast<uint64_t>(static_cast<uint32_t>(width)) << 32 | static_cast<uint32_t>(height),
+                    std::memory_order_release);
+    }
     int updateMargin_ = 0;
 
     // Dirty rectangles: widgets -> painting thread.

@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <lv2/instance-access/instance-access.h>
@@ -185,6 +186,35 @@ TEST_F(LV2UITest, WithoutTouchEditsAreStillWritten) {
     fw::lv2::cleanupUI(ui);
 }
 
+TEST_F(LV2UITest, OnceTheHostIdlesEditsReachItOnlyFromIdle) {
+    LV2UI_Handle ui = open();
+    ASSERT_NE(ui, nullptr);
+    const auto* idle = static_cast<const LV2UI_Idle_Interface*>(fw::lv2::extensionDataUI(LV2_UI__idleInterface));
+    ASSERT_NE(idle, nullptr);
+    const size_t sizesAtOpen = host.sizes.size();
+    EXPECT_EQ(idle->idle(ui), 0);  // from now on the editor's requests wait for idle
+    // the editor edits on its own (window) thread
+    std::thread window([&] {
+        edit(inst.client->param(1), 0.75);
+        EXPECT_TRUE(inst.client->hostCommand()->requestResize(551, 338));
+    });
+    window.join();
+    EXPECT_TRUE(host.writes.empty());
+    EXPECT_TRUE(host.touches.empty());
+    EXPECT_EQ(host.sizes.size(), sizesAtOpen);
+    EXPECT_EQ(idle->idle(ui), 0);  // on the host's thread, in order
+    ASSERT_EQ(host.writes.size(), 1u);
+    EXPECT_EQ(host.writes[0].port, 1u);
+    EXPECT_EQ(host.writes[0].value, 0.75f);
+    EXPECT_EQ(host.touches, (std::vector<std::pair<uint32_t, bool>>{{1, true}, {1, false}}));
+    ASSERT_EQ(host.sizes.size(), sizesAtOpen + 1);
+    EXPECT_EQ(host.sizes.back(), (std::pair<int, int>{551, 338}));
+    EXPECT_EQ(idle->idle(nullptr), 0);
+    fw::lv2::cleanupUI(ui);
+    EXPECT_EQ(idle->idle(ui), 0);  // a closed UI has nothing to hand over
+    EXPECT_EQ(host.writes.size(), 1u);
+}
+
 TEST(LV2UI, PortEventsReachTheParameters) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Case {
@@ -222,7 +252,7 @@ TEST(LV2UI, TheResizeInterfaceAcceptsAnySize) {
     ASSERT_NE(resize, nullptr);
     for (auto [w, h] : {std::pair{735, 450}, {1, 1}, {0, 0}, {-5, 100000}})
         EXPECT_EQ(resize->ui_resize(nullptr, w, h), 0);
-    EXPECT_EQ(fw::lv2::extensionDataUI(LV2_UI__idleInterface), nullptr);
+    EXPECT_EQ(fw::lv2::extensionDataUI(LV2_UI__showInterface), nullptr);
     EXPECT_EQ(fw::lv2::extensionDataUI(nullptr), nullptr);
 }
 

@@ -73,6 +73,7 @@ public:
                        const LV2_Feature* const* features);
     // Closes the editor's window; the editor lives until the instance is destroyed.
     void cleanupUI();
+    void idleUI();  // [host UI thread]
     void portEventUI(uint32_t port, uint32_t bufferSize, uint32_t format, const void* buffer);
 
     Client& client() { return *client_; }

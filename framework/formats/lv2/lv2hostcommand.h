@@ -3,27 +3,55 @@
 // written to the parameter's control port through the UI's write function,
 // a gesture is signalled through the host's touch feature, and a size
 // request goes to the host's UI resize feature. Each feature is optional.
+//
+// The editor makes its requests on its window's event thread, while the host
+// expects them on its own UI thread. Once the host has called the UI's idle
+// interface, requests travel editor → host through a queue that idle()
+// drains on the host's UI thread; a host that never calls idle gets them
+// directly.
 #include <lv2/ui/ui.h>
 
+#include <atomic>
+
 #include "framework/client/hostcommand.h"
+#include "framework/core/ringbuffer.h"
 
 namespace fw {
 
 class LV2HostCommand final : public IHostCommand {
 public:
+    LV2HostCommand();
+
     // [UI thread] The host's callbacks of one UI instance; any may be null.
     void attach(LV2UI_Write_Function write, LV2UI_Controller controller, const LV2UI_Touch* touch,
                 const LV2UI_Resize* resize);
-    void detach() { attach(nullptr, nullptr, nullptr, nullptr); }
+    void detach();
 
-    // [UI thread] Control port indices of parameters are the parameter indices.
+    // [window event thread] Control port indices of parameters are the parameter indices.
     void beginParamEdit(int paramIndex) override;
     void paramAutomate(int paramIndex, float normalized) override;
     void endParamEdit(int paramIndex) override;
     bool requestResize(int width, int height) override;
 
+    // [host UI thread] The UI's idle callback: hands the queued requests to the host.
+    void idle();
+
 private:
-    void touch(int paramIndex, bool grabbed);
+    enum class Kind : uint8_t { touchOn, touchOff, value, resize };
+    struct Request {
+        Kind kind;
+        int a;      // parameter index or width
+        int b;      // height
+        float value;
+    };
+    // [window event thread] Queued once the host idles, else delivered now.
+    void submit(const Request& r);
+    // [host UI thread, or the event thread before the host idles]
+    void deliver(const Request& r);
+
+    // editor → host requests; a full queue drops the newest.
+    RingBuffer<Request> toHost_;
+    std::atomic<bool> hostIdles_{false};
 
     LV2UI_Write_Function write_ = nullptr;
     LV2UI_Controller controller_ = nullptr;

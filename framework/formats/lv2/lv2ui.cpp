@@ -25,8 +25,15 @@ bool LV2Client::instantiateUI(LV2UI_Write_Function write, LV2UI_Controller contr
     if (!editor) return false;
     // One window per instance: a second UI replaces the first.
     if (uiOpen_) cleanupUI();
+    // The host's callbacks are in place before the window's threads start.
+    hostCommand_.attach(write, controller, touch, resize);
+    client_->setHostCommand(&hostCommand_);
     void* window = editor->openUI(parent, nullptr, GraphicsBackend::x11);
-    if (!window) return false;
+    if (!window) {
+        client_->setHostCommand(nullptr);
+        hostCommand_.detach();
+        return false;
+    }
     uiOpen_ = true;
     *widget = window;
 
@@ -35,8 +42,6 @@ bool LV2Client::instantiateUI(LV2UI_Write_Function write, LV2UI_Controller contr
         editor->getGUISize(&width, &height);
         resize->ui_resize(resize->handle, width, height);
     }
-    hostCommand_.attach(write, controller, touch, resize);
-    client_->setHostCommand(&hostCommand_);
     return true;
 }
 
@@ -47,6 +52,10 @@ void LV2Client::cleanupUI() {
     client_->setHostCommand(nullptr);
     hostCommand_.detach();
     uiOpen_ = false;
+}
+
+void LV2Client::idleUI() {
+    if (uiOpen_) hostCommand_.idle();
 }
 
 void LV2Client::portEventUI(uint32_t port, uint32_t bufferSize, uint32_t format, const void* buffer) {
@@ -69,6 +78,15 @@ int uiResize(LV2UI_Feature_Handle handle, int width, int height) {
 }
 
 const LV2UI_Resize kUIResize = {nullptr, &uiResize};
+
+// [host UI thread] The editor's requests reach the host here, on its thread.
+int uiIdle(LV2UI_Handle ui) {
+    FPControlGuard guard;
+    if (ui) static_cast<LV2Client*>(ui)->idleUI();
+    return 0;
+}
+
+const LV2UI_Idle_Interface kUIIdle = {&uiIdle};
 }  // namespace
 
 LV2UI_Handle instantiateUI(const LV2UI_Descriptor* descriptor, const char* pluginURI, const char* bundlePath,
@@ -92,6 +110,7 @@ void port_eventUI(LV2UI_Handle ui, uint32_t port, uint32_t bufferSize, uint32_t 
 
 const void* extensionDataUI(const char* uri) {
     if (uri && std::strcmp(uri, LV2_UI__resize) == 0) return &kUIResize;
+    if (uri && std::strcmp(uri, LV2_UI__idleInterface) == 0) return &kUIIdle;
     return nullptr;
 }
 
