@@ -63,9 +63,16 @@ class RealtimeReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
+        // With repetitions the median aggregate, else the single run's value
+        // (the rows after the median are the spread, not a factor).
         for (const Run& run : runs) {
             auto it = run.counters.find("realtime");
-            if (it != run.counters.end()) lastRealtimeFactor = it->second.value;
+            if (it == run.counters.end()) continue;
+            if (run.run_type == Run::RT_Aggregate) {
+                if (run.aggregate_name == "median") lastRealtimeFactor = it->second.value;
+            } else if (run.repetitions <= 1) {
+                lastRealtimeFactor = it->second.value;
+            }
         }
     }
 };

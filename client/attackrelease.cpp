@@ -16,37 +16,9 @@ inline __m128 select(__m128 mask, __m128 a, __m128 b) {
 
 namespace {
 
-// exp(-0.9996723430813206 / (F x t)) with F = rate / 1000. Times repeat from
-// one sample to the next (they sit at their maxima for most signals), so the
-// last argument and result are remembered: the result is the same number,
-// computed once.
-class CoefficientCache {
-public:
-    explicit CoefficientCache(double rate) : f_(rate * 0.001) {}
-    bool valid() const { return valid_; }
-    uint32_t lastBits() const { return lastBits_; }
-    float lastValue() const { return last_; }
-    float operator()(float timeMs) {
-        uint32_t bits;
-        std::memcpy(&bits, &timeMs, 4);
-        if (bits != lastBits_ || !valid_) {
-            lastBits_ = bits;
-            valid_ = true;
-            last_ = static_cast<float>(std::exp(-0.9996723430813206 / (f_ * static_cast<double>(timeMs))));
-        }
-        return last_;
-    }
-
-private:
-    double f_;
-    uint32_t lastBits_ = 0;
-    bool valid_ = false;
-    float last_ = 0;
-};
-
 // One coefficient per time; runs of equal times (the common case) are
 // filled four at a time.
-void coefficientsOf(CoefficientCache& cache, const float* timeMs, int n, float* out) {
+void coefficientsOf(DetectorCoefficientCache& cache, const float* timeMs, int n, float* out) {
     int j = 0;
     for (; j + 4 <= n; j += 4) {
         const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(timeMs + j));
@@ -61,12 +33,35 @@ void coefficientsOf(CoefficientCache& cache, const float* timeMs, int n, float* 
 }
 
 void coefficients(double rate, const float* attackMs, const float* releaseMs, int n, float* atk, float* rel) {
-    CoefficientCache a(rate), r(rate);
+    DetectorCoefficientCache a(rate), r(rate);
     coefficientsOf(a, attackMs, n, atk);
     coefficientsOf(r, releaseMs, n, rel);
 }
 
 }  // namespace
+
+float DetectorCoefficientCache::operator()(float timeMs) {
+    uint32_t bits;
+    std::memcpy(&bits, &timeMs, 4);
+    if (bits != lastBits_ || !valid_) {
+        lastBits_ = bits;
+        valid_ = true;
+        last_ = static_cast<float>(std::exp(-0.9996723430813206 / (f_ * static_cast<double>(timeMs))));
+    }
+    return last_;
+}
+
+DetectorCoefficients::DetectorCoefficients(double rateLeft, double rateRight)
+    : attackLeft_(rateLeft), releaseLeft_(rateLeft), attackRight_(rateRight), releaseRight_(rateRight) {}
+
+void DetectorCoefficients::compute(const float* attackMsLeft, const float* releaseMsLeft, const float* attackMsRight,
+                                   const float* releaseMsRight, int n, float* attackLeft, float* releaseLeft,
+                                   float* attackRight, float* releaseRight) {
+    coefficientsOf(attackLeft_, attackMsLeft, n, attackLeft);
+    coefficientsOf(releaseLeft_, releaseMsLeft, n, releaseLeft);
+    coefficientsOf(attackRight_, attackMsRight, n, attackRight);
+    coefficientsOf(releaseRight_, releaseMsRight, n, releaseRight);
+}
 
 float detectorCoefficient(double rate, float timeMs) {
     return static_cast<float>(std::exp(-0.9996723430813206 / (rate * 0.001 * static_cast<double>(timeMs))));

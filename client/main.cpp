@@ -1,5 +1,6 @@
 #include "client/main.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "client/limiter.h"
 #include "client/pluginidentity.h"
 #include "client/rms_peak_calculate.h"
+#include "client/simd_kernels.h"
 #include "framework/core/alloc.h"
 
 namespace ovf {
@@ -92,7 +94,8 @@ OrlanLimiterClient::Snapshot OrlanLimiterClient::takeSnapshot() const {
 namespace {
 // The working buffers in one allocation: the fifteen of the chain plus the
 // right channel's side chain (both channels' detectors run together) and
-// the detectors' per-sample coefficients.
+// the detectors' per-sample coefficients; then the scratch of the limiter's
+// recursions.
 constexpr int kBufferCount = 15 + 5 + 4;
 }  // namespace
 
@@ -101,6 +104,7 @@ void OrlanLimiterClient::freeBuffers() {
     upsampledLeft_ = upsampledRight_ = inputMeter_ = preClipMid_ = postClipMid_ = clipAmountDb_ = nullptr;
     peakEnvelope_ = rmsEnvelope_ = crestFactor_ = attackMs_ = releaseMs_ = nullptr;
     levelLeft_ = levelRight_ = gainLeftDb_ = gainRightDb_ = nullptr;
+    recursionScratch_ = nullptr;
     bufferFrames_ = 0;
 }
 
@@ -108,8 +112,10 @@ void OrlanLimiterClient::resizeBuffers(int maxFrames) {
     freeBuffers();
     if (maxFrames <= 0) return;
     const size_t n = static_cast<size_t>(maxFrames) * kOversampling;
-    float* block = static_cast<float*>(fw::mallocOrDie(sizeof(float) * n * kBufferCount));
-    std::memset(block, 0, sizeof(float) * n * kBufferCount);
+    const size_t total = n * kBufferCount + kRecursionScratchFloats;
+    float* block = static_cast<float*>(fw::mallocOrDie(sizeof(float) * total));
+    std::memset(block, 0, sizeof(float) * total);
+    recursionScratch_ = block + n * kBufferCount;
     float** slots[15] = {&upsampledLeft_, &upsampledRight_, &inputMeter_,  &preClipMid_,  &postClipMid_,
                          &clipAmountDb_,  &peakEnvelope_,   &rmsEnvelope_, &crestFactor_, &attackMs_,
                          &releaseMs_,     &levelLeft_,      &levelRight_,  &gainLeftDb_,  &gainRightDb_};
@@ -154,6 +160,144 @@ void OrlanLimiterClient::sanitizeCarriedState() {
     }
 }
 
+namespace {
+BiquadState stateOf(const OversamplingFilter& f) {
+    return {f.b0, f.b1, f.b2, f.a1, f.a2, f.x1, f.x2, f.y1, f.y2};
+}
+void storeMemories(const BiquadState& s, OversamplingFilter& f) {
+    f.x1 = s.x1;
+    f.x2 = s.x2;
+    f.y1 = s.y1;
+    f.y2 = s.y2;
+}
+}  // namespace
+
+void OrlanLimiterClient::runChain(const Snapshot& s, const float* inL, const float* inR, float* outL, float* outR,
+                                  int frames) {
+    // The chain up-sampling -> clipper and meter -> limiter -> down-sampling
+    // is latency-bound: its serial recursions (the four filters, the clip
+    // meter, the peak/RMS envelopes, the detectors) each wait for their own
+    // previous sample. So the block goes through in chunks of kChunk frames
+    // with the stages staggered: in round t the envelopes of chunk t step
+    // beside the detectors of chunk t - 1, and the up-sampler of chunk t + 1
+    // beside the down-sampler of chunk t - 1, two independent chains in one
+    // loop. Every recursion still sees its samples in order and carries its
+    // state from chunk to chunk (the envelopes restart only at the block's
+    // first sample), so the results are those of whole-block passes.
+    constexpr int kChunk = 32;
+    const int chunks = (frames + kChunk - 1) / kChunk;
+    const int n = frames * kOversampling;
+    const float g = s.inputGain;
+    const StageKernels& kernels = stageKernels();
+
+    for (OversamplingFilter* f : {static_cast<OversamplingFilter*>(&upsamplerLeft_),
+                                  static_cast<OversamplingFilter*>(&upsamplerRight_),
+                                  static_cast<OversamplingFilter*>(&downsamplerLeft_),
+                                  static_cast<OversamplingFilter*>(&downsamplerRight_)})
+        f->designFor(kOversampling, sampleRate_);
+    BiquadState up[2] = {stateOf(upsamplerLeft_), stateOf(upsamplerRight_)};
+    BiquadState down[2] = {stateOf(downsamplerLeft_), stateOf(downsamplerRight_)};
+
+    const size_t stride = static_cast<size_t>(bufferFrames_) * kOversampling;
+    float* extra = upsampledLeft_ + stride * 15;  // the right channel's side chain, then scratch
+    float* peakRight = extra;
+    float* rmsRight = extra + stride;
+    float* crestRight = extra + 2 * stride;
+    float* attackRight = extra + 3 * stride;
+    float* releaseRight = extra + 4 * stride;
+    float* coeff = extra + 5 * stride;  // attack L, release L, attack R, release R: n each
+    DetectorCoefficients coefficients(detectorLeft_.rate, detectorRight_.rate);
+    float envelopes[4] = {0, 0, 0, 0};
+    float detectors[2] = {detectorLeft_.envelope, detectorRight_.envelope};
+
+    // Chunk t: its first frame and its frame count (0 outside the block).
+    auto first = [&](int t) { return t * kChunk; };
+    auto count = [&](int t) { return t < 0 || t >= chunks ? 0 : std::min(kChunk, frames - t * kChunk); };
+    auto upChunk = [&](int t) {
+        const int f = t < 0 ? 0 : first(t), o = f * kOversampling;
+        return ResampleChunk{&up[0], &up[1], inL + f, inR + f, upsampledLeft_ + o, upsampledRight_ + o, count(t)};
+    };
+    auto downChunk = [&](int t) {
+        const int f = t < 0 ? 0 : first(t), o = f * kOversampling;
+        return ResampleChunk{&down[0], &down[1], upsampledLeft_ + o, upsampledRight_ + o, outL + f, outR + f,
+                             count(t)};
+    };
+    // Gain, clipper and clip meter of chunk t.
+    auto front = [&](int t) {
+        const int c = count(t) * kOversampling, o = first(t) * kOversampling;
+        if (c == 0) return;
+        if (s.clippingOn) {
+            clipStereo(upsampledLeft_ + o, upsampledRight_ + o, c, g, s.topClip, s.bottomClip, preClipMid_ + o,
+                       postClipMid_ + o);
+            computeClippingAmount(preClipMid_ + o, postClipMid_ + o, c,
+                                  {&clipMeterDb_, &clipHoldSeconds_, clipMeterStep_}, clipAmountDb_ + o);
+        } else {
+            for (int j = o; j < o + c; ++j) {
+                upsampledLeft_[j] *= g;
+                upsampledRight_[j] *= g;
+            }
+            std::memset(clipAmountDb_ + o, 0, sizeof(float) * static_cast<size_t>(c));
+        }
+    };
+    // The limiter's recursions: the envelopes of chunk te beside the detectors of chunk td.
+    auto recursions = [&](int te, int td) {
+        const int oe = std::max(te, 0) * kChunk * kOversampling, od = std::max(td, 0) * kChunk * kOversampling;
+        const EnvelopeChunk e{upsampledLeft_ + oe, upsampledRight_ + oe, count(te) * kOversampling, te == 0,
+                              attackCoeff_, releaseCoeff_, envelopes, peakEnvelope_ + oe, rmsEnvelope_ + oe,
+                              peakRight + oe, rmsRight + oe};
+        const DetectorChunk d{upsampledLeft_ + od, upsampledRight_ + od, count(td) * kOversampling,
+                              coeff + od,         coeff + n + od,      coeff + 2 * n + od,
+                              coeff + 3 * n + od, detectors,           levelLeft_ + od,
+                              levelRight_ + od};
+        kernels.envelopesAndDetectors(e, d, recursionScratch_);
+    };
+    // Attack and release times and the detector coefficients of chunk t.
+    auto times = [&](int t) {
+        const int c = count(t) * kOversampling, o = first(t) * kOversampling;
+        if (c == 0) return;
+        autoAttackRelease(peakEnvelope_ + o, rmsEnvelope_ + o, c, maxAttackMs_, maxReleaseMs_, crestFactor_ + o,
+                          attackMs_ + o, releaseMs_ + o);
+        autoAttackRelease(peakRight + o, rmsRight + o, c, maxAttackMs_, maxReleaseMs_, crestRight + o,
+                          attackRight + o, releaseRight + o);
+        coefficients.compute(attackMs_ + o, releaseMs_ + o, attackRight + o, releaseRight + o, c, coeff + o,
+                             coeff + n + o, coeff + 2 * n + o, coeff + 3 * n + o);
+    };
+    // Gain computer, ceiling and gain of chunk t.
+    auto gain = [&](int t) {
+        const int c = count(t) * kOversampling, o = first(t) * kOversampling;
+        if (c == 0) return;
+        limiterGain(levelLeft_ + o, peakEnvelope_ + o, c, s.thresholdDb, s.kneeDb, gainLeftDb_ + o);
+        limiterGain(levelRight_ + o, peakRight + o, c, s.thresholdDb, s.kneeDb, gainRightDb_ + o);
+        applyGain(upsampledLeft_ + o, gainLeftDb_ + o, c, s.makeupGain);
+        applyGain(upsampledRight_ + o, gainRightDb_ + o, c, s.makeupGain);
+    };
+
+    kernels.resampleTogether(upChunk(0), downChunk(-1));
+    front(0);
+    for (int t = 0; t <= chunks; ++t) {
+        if (s.limiterOn) {
+            recursions(t, t - 1);
+            gain(t - 1);
+        }
+        kernels.resampleTogether(upChunk(t + 1), downChunk(t - 1));
+        front(t + 1);
+        if (s.limiterOn) times(t);
+    }
+
+    storeMemories(up[0], upsamplerLeft_);
+    storeMemories(up[1], upsamplerRight_);
+    storeMemories(down[0], downsamplerLeft_);
+    storeMemories(down[1], downsamplerRight_);
+    if (s.limiterOn && n > 0) {
+        detectorLeft_.envelope = detectors[0];
+        detectorRight_.envelope = detectors[1];
+        detectorLeft_.attackCoeff = coeff[n - 1];
+        detectorLeft_.releaseCoeff = coeff[2 * n - 1];
+        detectorRight_.attackCoeff = coeff[3 * n - 1];
+        detectorRight_.releaseCoeff = coeff[4 * n - 1];
+    }
+}
+
 void OrlanLimiterClient::processAudio(const float* const* inputs, int numInputs, float* const* outputs,
                                       int numOutputs, int frames, fw::TimeInfo info) {
     const Snapshot s = takeSnapshot();
@@ -177,45 +321,7 @@ void OrlanLimiterClient::processAudio(const float* const* inputs, int numInputs,
         const float g = s.inputGain;
         for (int j = 0; j < frames; ++j) inputMeter_[j] = (inR[j] * g) * 0.5f + (inL[j] * g) * 0.5f;
 
-        UpsamplingOpt_clean::processStereo(upsamplerLeft_, upsamplerRight_, inL, inR, upsampledLeft_,
-                                           upsampledRight_, frames, kOversampling, sampleRate_);
-        if (s.clippingOn) {
-            clipStereo(upsampledLeft_, upsampledRight_, n, g, s.topClip, s.bottomClip, preClipMid_, postClipMid_);
-            computeClippingAmount(preClipMid_, postClipMid_, n, {&clipMeterDb_, &clipHoldSeconds_, clipMeterStep_},
-                                  clipAmountDb_);
-        } else {
-            for (int j = 0; j < n; ++j) {
-                upsampledLeft_[j] *= g;
-                upsampledRight_[j] *= g;
-            }
-            std::memset(clipAmountDb_, 0, sizeof(float) * static_cast<size_t>(n));
-        }
-
-        if (s.limiterOn) {
-            const size_t stride = static_cast<size_t>(bufferFrames_) * kOversampling;
-            float* extra = upsampledLeft_ + stride * 15;  // the right channel's side chain, then scratch
-            float* peakRight = extra;
-            float* rmsRight = extra + stride;
-            float* crestRight = extra + 2 * stride;
-            float* attackRight = extra + 3 * stride;
-            float* releaseRight = extra + 4 * stride;
-            float* scratch = extra + 5 * stride;
-            peakRmsEnvelopesStereo(upsampledLeft_, upsampledRight_, n, attackCoeff_, releaseCoeff_, peakEnvelope_,
-                                   rmsEnvelope_, peakRight, rmsRight);
-            autoAttackRelease(peakEnvelope_, rmsEnvelope_, n, maxAttackMs_, maxReleaseMs_, crestFactor_, attackMs_,
-                              releaseMs_);
-            autoAttackRelease(peakRight, rmsRight, n, maxAttackMs_, maxReleaseMs_, crestRight, attackRight,
-                              releaseRight);
-            detectStereo(detectorLeft_, detectorRight_, upsampledLeft_, upsampledRight_, attackMs_, releaseMs_,
-                         attackRight, releaseRight, n, levelLeft_, levelRight_, scratch);
-            limiterGain(levelLeft_, peakEnvelope_, n, s.thresholdDb, s.kneeDb, gainLeftDb_);
-            limiterGain(levelRight_, peakRight, n, s.thresholdDb, s.kneeDb, gainRightDb_);
-            applyGain(upsampledLeft_, gainLeftDb_, n, s.makeupGain);
-            applyGain(upsampledRight_, gainRightDb_, n, s.makeupGain);
-        }
-
-        Downsampler::processStereo(downsamplerLeft_, downsamplerRight_, upsampledLeft_, upsampledRight_, outL, outR,
-                                   frames, kOversampling, sampleRate_);
+        runChain(s, inL, inR, outL, outR, frames);
 
         const float dry = 1.0f - s.mix, wet = s.mix;
         for (int j = 0; j < frames; ++j) {

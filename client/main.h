@@ -76,6 +76,8 @@ private:
     void resizeBuffers(int oversampledFrames);
     void freeBuffers();
     void sanitizeCarriedState();
+    // The wet chain of a sounding block, from the inputs into the outputs.
+    void runChain(const Snapshot& s, const float* inL, const float* inR, float* outL, float* outR, int frames);
 
     // Snapshot-derived constants and state carried across blocks.
     double sampleRate_ = 0;
@@ -111,6 +113,7 @@ private:
     float* levelRight_ = nullptr;
     float* gainLeftDb_ = nullptr;
     float* gainRightDb_ = nullptr;
+    float* recursionScratch_ = nullptr;  // kRecursionScratchFloats
 };
 
 }  // namespace ovf

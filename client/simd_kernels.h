@@ -4,6 +4,63 @@
 // The stage modules (clipping, limiter, ...) call them through this table.
 namespace ovf {
 
+// One up- or down-sampling filter as the resampling kernel reads and writes
+// it (plain data, copied from and back to the filter records).
+struct BiquadState {
+    double b0, b1, b2, a1, a2;
+    double x1, x2, y1, y2;
+};
+
+// A stereo pair of filters over `frames` host frames at the factor 4. For
+// the up-sampler in holds frames samples per channel and out frames x 4; for
+// the down-sampler in holds frames x 4 and out receives frames (the first of
+// every four filtered samples).
+struct ResampleChunk {
+    BiquadState* left;
+    BiquadState* right;
+    const float* inLeft;
+    const float* inRight;
+    float* outLeft;
+    float* outRight;
+    int frames;
+};
+
+// The limiter's peak and RMS envelopes over n samples of both channels.
+// state holds {peak L, rms L, peak R, rms R} of the previous sample; when
+// first is set the envelopes start afresh from sample 0 (a block's start).
+struct EnvelopeChunk {
+    const float* left;
+    const float* right;
+    int n;
+    bool first;
+    float attackCoeff, releaseCoeff;
+    float* state;
+    float* peakLeft;
+    float* rmsLeft;
+    float* peakRight;
+    float* rmsRight;
+};
+
+// Both level detectors over n samples with per-sample coefficients;
+// envelope holds {left, right} and carries on.
+struct DetectorChunk {
+    const float* left;
+    const float* right;
+    int n;
+    const float* attackLeft;
+    const float* releaseLeft;
+    const float* attackRight;
+    const float* releaseRight;
+    float* envelope;
+    float* levelLeft;
+    float* levelRight;
+};
+
+// envelopesAndDetectors works in pieces of this many samples and needs a
+// scratch area of this many floats.
+inline constexpr int kRecursionPiece = 128;
+inline constexpr int kRecursionScratchFloats = 6 * kRecursionPiece;
+
 struct StageKernels {
     const char* name;
     // clipping.h: clipStereo
@@ -22,6 +79,12 @@ struct StageKernels {
     void (*log10f)(const float* x, float* out, int n);
     void (*expf)(const float* x, float* out, int n);
     void (*tanhPositive)(const double* x, double* out, int n);
+    // Two independent serial recursions stepped in one loop, so that each
+    // fills the other's latency: the up-sampler of one chunk with the
+    // down-sampler of another, and the envelopes of one chunk with the
+    // detectors of another. Either side may be empty (0 frames / samples).
+    void (*resampleTogether)(const ResampleChunk& up, const ResampleChunk& down);
+    void (*envelopesAndDetectors)(const EnvelopeChunk& env, const DetectorChunk& det, float* scratch);
 };
 
 enum class SimdLevel { sse2, avx2 };

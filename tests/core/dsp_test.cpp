@@ -390,6 +390,142 @@ TEST(Block, MatchesReferenceChainAtEverySimdLevel) {
     ovf::useSimdLevel(ovf::SimdLevel::avx2);  // back to the best level (avx2 where present)
 }
 
+// The chain as whole-block passes of the stage functions, one stage after
+// the other over the block: what processAudio computes chunk by chunk.
+struct WholeBlockChain {
+    ovf::UpsamplingOpt_clean upL, upR;
+    ovf::Downsampler downL, downR;
+    ovf::AttackRelease detL, detR;
+    float meterDb = 0, holdSeconds = 0, meterStep = 0, attackCoeff = 0;
+    std::vector<float> ul, ur, pre, post, clip, peakL, rmsL, peakR, rmsR, crest, atkL, relL, atkR, relR, levL, levR,
+        gainL, gainR, scratch;
+
+    void reset(double rate) {
+        meterDb = holdSeconds = 0;
+        meterStep = static_cast<float>((rate > 0 ? 1.0 / rate : 0.0) / 4);
+        attackCoeff = static_cast<float>(std::exp(-1.0 / ((200.0f / rate) * 4)));
+        for (ovf::AttackRelease* d : {&detL, &detR}) {
+            d->envelope = 0;
+            d->rate = rate * 4;
+            d->releaseCoeff = 0.02f;
+            d->attackCoeff = attackCoeff;
+        }
+    }
+
+    void process(const OrlanLimiterClient::Snapshot& s, const float* inL, const float* inR, float* outL,
+                 float* outR, int frames, double rate) {
+        const int n = frames * 4;
+        for (auto* v : {&ul, &ur, &pre, &post, &clip, &peakL, &rmsL, &peakR, &rmsR, &crest, &atkL, &relL, &atkR, &relR,
+                        &levL, &levR, &gainL, &gainR})
+            v->assign(static_cast<size_t>(n), 0.0f);
+        scratch.assign(static_cast<size_t>(n) * 4, 0.0f);
+        const float g = s.inputGain;
+        ovf::UpsamplingOpt_clean::processStereo(upL, upR, inL, inR, ul.data(), ur.data(), frames, 4, rate);
+        if (s.clippingOn) {
+            ovf::clipStereo(ul.data(), ur.data(), n, g, s.topClip, s.bottomClip, pre.data(), post.data());
+            ovf::computeClippingAmount(pre.data(), post.data(), n, {&meterDb, &holdSeconds, meterStep}, clip.data());
+        } else {
+            for (int j = 0; j < n; ++j) ul[j] *= g, ur[j] *= g;
+        }
+        if (s.limiterOn) {
+            ovf::peakRmsEnvelopesStereo(ul.data(), ur.data(), n, attackCoeff, 0.02f, peakL.data(), rmsL.data(),
+                                        peakR.data(), rmsR.data());
+            ovf::autoAttackRelease(peakL.data(), rmsL.data(), n, 80, 300, crest.data(), atkL.data(), relL.data());
+            ovf::autoAttackRelease(peakR.data(), rmsR.data(), n, 80, 300, crest.data(), atkR.data(), relR.data());
+            ovf::detectStereo(detL, detR, ul.data(), ur.data(), atkL.data(), relL.data(), atkR.data(), relR.data(), n,
+                              levL.data(), levR.data(), scratch.data());
+            ovf::limiterGain(levL.data(), peakL.data(), n, s.thresholdDb, s.kneeDb, gainL.data());
+            ovf::limiterGain(levR.data(), peakR.data(), n, s.thresholdDb, s.kneeDb, gainR.data());
+            ovf::applyGain(ul.data(), gainL.data(), n, s.makeupGain);
+            ovf::applyGain(ur.data(), gainR.data(), n, s.makeupGain);
+        }
+        ovf::Downsampler::processStereo(downL, downR, ul.data(), ur.data(), outL, outR, frames, 4, rate);
+        const float dry = 1.0f - s.mix, wet = s.mix;
+        for (int j = 0; j < frames; ++j) {
+            outL[j] = dry * (inL[j] * g) + outL[j] * wet;
+            outR[j] = dry * (inR[j] * g) + outR[j] * wet;
+        }
+    }
+};
+
+// processAudio runs the block in staggered chunks; every sample and every
+// carried state must equal the whole-block passes, bit for bit, at every
+// instruction-set level, for block sizes around the chunk edges and across
+// a reset between blocks.
+TEST(Block, ChunkedChainEqualsWholeBlockPasses) {
+    fw::FPControlGuard guard;
+    struct Case {
+        bool clip, limit;
+        double inputDb, makeup, knee;
+    } cases[] = {
+        {true, true, 6, 0, -18}, {false, true, 12, 6, 0}, {true, false, 9, 0, -18}, {false, false, 0, 0, -18},
+        {true, true, 18, -12, -119},
+    };
+    const int sizes[] = {1, 3, 127, 128, 129, 512, 31, 32, 33, 64, 200, 511, 2, 96};
+    for (ovf::SimdLevel level : {ovf::SimdLevel::sse2, ovf::SimdLevel::avx2}) {
+        if (!ovf::useSimdLevel(level)) continue;
+        SCOPED_TRACE(ovf::stageKernels().name);
+        for (const Case& k : cases) {
+            SCOPED_TRACE(k.inputDb);
+            const double rate = 48000;
+            auto c = makeClient<ClientWithRecorder>();
+            c->resetFromHost(rate, 512, 2, 2);
+            c->createGraphicsFromHost();
+            c->param(ovf::paramClippingOn)->setFromHost(k.clip ? 1 : 0);
+            c->param(ovf::paramLimiterOn)->setFromHost(k.limit ? 1 : 0);
+            setPlain(*c, ovf::paramInputLevel, k.inputDb);
+            setPlain(*c, ovf::paramMakeupGain, k.makeup);
+            setPlain(*c, ovf::paramKnee, k.knee);
+            WholeBlockChain w;
+            w.reset(rate);
+            std::vector<float> l, r;
+            size_t total = 0;
+            for (int f : sizes) total += static_cast<size_t>(f);
+            musicLike(l, r, total * 2, rate, 4);
+            size_t at = 0;
+            for (int round = 0; round < 2; ++round) {
+                if (round == 1) {  // rewinds meters and detectors, not the filters
+                    c->resetFromHost(rate, 512, 2, 2);
+                    w.reset(rate);
+                }
+                for (int frames : sizes) {
+                    SCOPED_TRACE(frames);
+                    std::vector<float> ol(frames), or_(frames), el(frames), er(frames);
+                    const float* in[2] = {&l[at], &r[at]};
+                    float* out[2] = {ol.data(), or_.data()};
+                    c->recorder->calls.clear();
+                    c->processAudio(in, 2, out, 2, frames, {});
+                    w.process(c->takeSnapshot(), &l[at], &r[at], el.data(), er.data(), frames, rate);
+                    at += static_cast<size_t>(frames);
+                    ASSERT_EQ(ol, el);
+                    ASSERT_EQ(or_, er);
+                    ASSERT_EQ(c->recorder->calls.size(), 5u);
+                    ASSERT_EQ(c->recorder->calls[2].values, w.clip);
+                    for (int ch = 0; ch < 2; ++ch) {
+                        const ovf::AttackRelease& d = c->detector(ch);
+                        const ovf::AttackRelease& e = ch == 0 ? w.detL : w.detR;
+                        ASSERT_EQ(d.envelope, e.envelope);
+                        ASSERT_EQ(d.attackCoeff, e.attackCoeff);
+                        ASSERT_EQ(d.releaseCoeff, e.releaseCoeff);
+                        const ovf::OversamplingFilter* f[2] = {&c->upsampler(ch), &c->downsampler(ch)};
+                        const ovf::OversamplingFilter* g[2] = {ch == 0 ? &w.upL : &w.upR,
+                                                               ch == 0 ? &w.downL : &w.downR};
+                        for (int i = 0; i < 2; ++i) {
+                            ASSERT_EQ(f[i]->x1, g[i]->x1);
+                            ASSERT_EQ(f[i]->x2, g[i]->x2);
+                            ASSERT_EQ(f[i]->y1, g[i]->y1);
+                            ASSERT_EQ(f[i]->y2, g[i]->y2);
+                        }
+                    }
+                    ASSERT_EQ(c->clipMeterDb(), w.meterDb);
+                    ASSERT_EQ(c->clipHoldSeconds(), w.holdSeconds);
+                }
+            }
+        }
+    }
+    ovf::useSimdLevel(ovf::SimdLevel::avx2);
+}
+
 TEST(Block, NonFiniteInputDoesNotLatch) {
     for (float bad : {NAN, INFINITY, -INFINITY, 3e38f}) {
         SCOPED_TRACE(bad);
