@@ -59,7 +59,7 @@ struct DetectorChunk {
 // envelopesAndDetectors works in pieces of this many samples and needs a
 // scratch area of this many floats.
 inline constexpr int kRecursionPiece = 128;
-inline constexpr int kRecursionScratchFloats = 6 * kRecursionPiece;
+inline constexpr int kRecursionScratchFloats = 16 * kRecursionPiece;
 
 struct StageKernels {
     const char* name;

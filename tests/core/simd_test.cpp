@@ -2,15 +2,19 @@
 // the plain one-sample rules, at each instruction-set level this CPU runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <random>
 #include <vector>
 
+#include "client/attackrelease.h"
 #include "client/clipping.h"
 #include "client/limiter.h"
+#include "client/rms_peak_calculate.h"
 #include "client/simd_kernels.h"
+#include "framework/core/fpguard.h"
 
 using ovf::SimdLevel;
 using ovf::StageKernels;
@@ -244,6 +248,63 @@ TEST(StageKernels, LimiterGainAndApplyMatchRule) {
                     ASSERT_NEAR(x[j], want, std::fabs(want) * 3e-7f);
                 }
             }
+    }
+}
+
+// The paired recursions on their own, with sides of different lengths
+// (longer than one scratch piece, shorter, empty) and a block start on the
+// envelope side: equal, bit for bit, to the whole-array stage functions.
+TEST(StageKernels, PairedRecursionsEqualSingleOnes) {
+    fw::FPControlGuard guard;
+    std::mt19937 rng(21);
+    std::uniform_real_distribution<float> u(-1.2f, 1.2f), t(1e-3f, 300.0f);
+    const double rate = 192000;
+    struct Lengths {
+        int envelopes, detectors;
+    } table[] = {{300, 77}, {5, 260}, {128, 128}, {1, 3}, {0, 129}, {257, 0}, {1, 0}};
+    for (const StageKernels* k : levels()) {
+        SCOPED_TRACE(k->name);
+        for (const Lengths& len : table) {
+            SCOPED_TRACE(len.envelopes * 1000 + len.detectors);
+            const int ne = len.envelopes, nd = len.detectors, m = std::max(ne, nd) + 1;
+            std::vector<float> xl(m), xr(m), al(m), rl(m), ar(m), rr(m);
+            for (int i = 0; i < m; ++i) xl[i] = u(rng), xr[i] = u(rng), al[i] = t(rng), rl[i] = t(rng),
+                                        ar[i] = i % 7 ? al[i] : t(rng), rr[i] = t(rng);
+            // expected: the whole-array functions
+            std::vector<float> pL(m), qL(m), pR(m), qR(m), levL(m), levR(m), scratch(4 * m);
+            if (ne > 0) ovf::peakRmsEnvelopesStereo(xl.data(), xr.data(), ne, 1e-26f, 0.02f, pL.data(), qL.data(),
+                                                    pR.data(), qR.data());
+            ovf::AttackRelease dl, dr;
+            dl.rate = dr.rate = rate;
+            dl.envelope = 0.25f, dr.envelope = 0.0f;
+            if (nd > 0) ovf::detectStereo(dl, dr, xl.data(), xr.data(), al.data(), rl.data(), ar.data(), rr.data(), nd,
+                                          levL.data(), levR.data(), scratch.data());
+            // the paired kernel, with the coefficients of the same times
+            std::vector<float> cal(m), crl(m), car(m), crr(m);
+            for (int i = 0; i < m; ++i) {
+                cal[i] = ovf::detectorCoefficient(rate, al[i]), crl[i] = ovf::detectorCoefficient(rate, rl[i]);
+                car[i] = ovf::detectorCoefficient(rate, ar[i]), crr[i] = ovf::detectorCoefficient(rate, rr[i]);
+            }
+            std::vector<float> gpL(m), gqL(m), gpR(m), gqR(m), glL(m), glR(m), work(ovf::kRecursionScratchFloats);
+            float state[4] = {0, 0, 0, 0}, env[2] = {0.25f, 0.0f};
+            const ovf::EnvelopeChunk e{xl.data(), xr.data(), ne, true, 1e-26f, 0.02f, state,
+                                       gpL.data(), gqL.data(), gpR.data(), gqR.data()};
+            const ovf::DetectorChunk d{xl.data(), xr.data(), nd, cal.data(), crl.data(), car.data(), crr.data(), env,
+                                       glL.data(), glR.data()};
+            k->envelopesAndDetectors(e, d, work.data());
+            EXPECT_EQ(gpL, pL);
+            EXPECT_EQ(gqL, qL);
+            EXPECT_EQ(gpR, pR);
+            EXPECT_EQ(gqR, qR);
+            EXPECT_EQ(glL, levL);
+            EXPECT_EQ(glR, levR);
+            EXPECT_EQ(env[0], dl.envelope);
+            EXPECT_EQ(env[1], dr.envelope);
+            if (ne > 0) {
+                EXPECT_EQ(state[0], pL[ne - 1]);
+                EXPECT_EQ(state[3], qR[ne - 1]);
+            }
+        }
     }
 }
 
