@@ -304,6 +304,12 @@ void OrlanLimiterClient::processAudio(const float* const* inputs, int numInputs,
     // Blocks never exceed the buffers (the framework slices by the last reset).
     if (frames > bufferFrames_) frames = bufferFrames_;
     if (frames < 0) frames = 0;
+    if (numInputs < 2 || numOutputs < 2) {
+        // Only the stereo layout is legal; anything else gets silence.
+        for (int c = 0; c < numOutputs; ++c)
+            if (frames) std::memset(outputs[c], 0, sizeof(float) * static_cast<size_t>(frames));
+        return;
+    }
     const int n = frames * kOversampling;
     const float* inL = inputs[0];
     const float* inR = inputs[1];

@@ -209,3 +209,23 @@ TEST(Client, EditorCreatedOnceAndFlagFollowsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Client, LayoutsOtherThanStereoGetSilence) {
+    struct {
+        int inputs, outputs;
+    } layouts[] = {{1, 1}, {1, 2}, {2, 1}, {0, 2}};
+    for (auto l : layouts) {
+        auto c = makeClient();
+        c->resetFromHost(48000, 64, l.inputs, l.outputs);
+        std::vector<float> a(64, 0.5f), b(64, 0.5f), oa(64, 9.0f), ob(64, 9.0f);
+        const float* in[2] = {a.data(), b.data()};
+        float* out[2] = {oa.data(), ob.data()};
+        c->processAudioFromHost(in, out, 64, {});
+        for (int o = 0; o < l.outputs; ++o)
+            for (float v : (o == 0 ? oa : ob)) ASSERT_EQ(v, 0.0f) << l.inputs << "->" << l.outputs;
+    }
+}
+
+}  // namespace
