@@ -5,6 +5,11 @@ namespace ovf {
 // below -topClip, into a tanh curve towards full scale; in double precision.
 float shapeSample(float x, float topClip, float bottomClip);
 
+// The smallest float magnitude from which the shaping of a threshold's half
+// is exactly full scale (+-1.0f after rounding), so the tanh can be skipped.
+// Never below 1.
+float saturationFrom(float threshold);
+
 // The clipper over n oversampled samples of both channels, in place: applies
 // the input gain, stores the mid signal before and after the shaping.
 void clipStereo(float* left, float* right, int n, float inputGain, float topClip, float bottomClip,

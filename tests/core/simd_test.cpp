@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -140,6 +142,91 @@ TEST(VecMath, SpecialValuesInAnyLane) {
         k->expf(x, y, 2);
         EXPECT_LE(ulpError(y[0], std::exp(static_cast<double>(x[0]))), 1.5);
         EXPECT_LE(ulpError(y[1], std::exp(static_cast<double>(x[1]))), 1.5);
+    }
+}
+
+// The shaped magnitude as the vector clipper computes it without any
+// shortcut: t + (1 - t) tanh((|x| - t) / (1 - t)) in double with the
+// kernels' own tanh, rounded to float; x itself below the threshold.
+float fullShape(const StageKernels* k, float x, float threshold) {
+    if (!(std::fabs(x) >= threshold)) return x;
+    const double t = threshold, span = 1.0 - t;
+    double z = (std::fabs(static_cast<double>(x)) - t) / span, th;
+    k->tanhPositive(&z, &th, 1);
+    return std::copysign(static_cast<float>(t + span * th), x);
+}
+
+// Around and beyond the magnitude from which the clipper writes full scale
+// without a tanh, every float of a window on either side and a sweep up to
+// infinity: the result is bit for bit the full computation's, and that is
+// exactly +-1.0f from the threshold on. Positive samples on the left
+// (bottom threshold), negative ones on the right (top threshold).
+TEST(StageKernels, ClipperSaturationShortcutIsExact) {
+    const float thresholds[] = {0.01f, 0.0137f, 0.1f, 0.25f, 0.5f, 0.7071f, 0.9f, 0.95f, 0.98f, 0.985f, 0.99f};
+    for (const StageKernels* k : levels()) {
+        SCOPED_TRACE(k->name);
+        for (float bottom : thresholds)
+            for (float top : {bottom, 0.99f, 0.01f}) {
+                SCOPED_TRACE(testing::Message() << "bottom " << bottom << " top " << top);
+                const float sb = ovf::saturationFrom(bottom), st = ovf::saturationFrom(top);
+                ASSERT_GE(sb, 1.0f);
+                ASSERT_GE(st, 1.0f);
+                EXPECT_EQ(fullShape(k, sb, bottom), 1.0f);
+                EXPECT_EQ(fullShape(k, -st, top), -1.0f);
+                std::vector<float> l, r;
+                auto around = [](float s, int i) { return fromBits(static_cast<uint32_t>(
+                                                       static_cast<int64_t>(std::bit_cast<uint32_t>(s)) + i)); };
+                for (int i = -30000; i <= 30000; ++i) l.push_back(around(sb, i)), r.push_back(-around(st, i));
+                for (float x = 0.9f * bottom; x < 1e6f; x *= 1.0007f) l.push_back(x);
+                for (float x = 0.9f * top; x < 1e6f; x *= 1.0007f) r.push_back(-x);
+                l.push_back(INFINITY), r.push_back(-INFINITY);
+                l.push_back(FLT_MAX), r.push_back(-FLT_MAX);
+                r.resize(l.size(), -2.0f), l.resize(r.size(), 2.0f);
+                const std::vector<float> inL = l, inR = r;
+                const int n = static_cast<int>(l.size());
+                std::vector<float> pre(n), post(n);
+                k->clipStereo(l.data(), r.data(), n, 1.0f, top, bottom, pre.data(), post.data());
+                for (int j = 0; j < n; ++j) {
+                    ASSERT_EQ(std::bit_cast<uint32_t>(l[j]), std::bit_cast<uint32_t>(fullShape(k, inL[j], bottom)))
+                        << inL[j];
+                    ASSERT_EQ(std::bit_cast<uint32_t>(r[j]), std::bit_cast<uint32_t>(fullShape(k, inR[j], top)))
+                        << inR[j];
+                    if (inL[j] >= sb) {
+                        ASSERT_EQ(l[j], 1.0f) << inL[j];
+                    }
+                    if (-inR[j] >= st) {
+                        ASSERT_EQ(r[j], -1.0f) << inR[j];
+                    }
+                    ASSERT_EQ(post[j], l[j] * 0.5f + r[j] * 0.5f);
+                }
+            }
+    }
+}
+
+// Saturated lanes beside lanes below the threshold, of the other sign,
+// zero, NaN and infinities, at every position: each lane as if alone.
+TEST(StageKernels, ClipperSaturatedLanesBesideOthers) {
+    const float nan = NAN, inf = INFINITY;
+    const float others[] = {0.0f, -0.0f, 0.3f, -0.3f, 0.995f, -0.995f, 1.02f, -1.02f, nan, -nan, inf, -inf, 5.0f, -5.0f};
+    for (const StageKernels* k : levels()) {
+        SCOPED_TRACE(k->name);
+        for (float other : others)
+            for (int at = 0; at < 9; ++at) {
+                std::vector<float> l(9, 3.0f), r(9, -3.0f), pre(9), post(9);
+                l[at] = other, r[at] = other;
+                const std::vector<float> inL = l, inR = r;
+                k->clipStereo(l.data(), r.data(), 9, 1.0f, 0.99f, 0.98f, pre.data(), post.data());
+                for (int j = 0; j < 9; ++j) {
+                    const float wl = ovf::shapeSample(inL[j], 0.99f, 0.98f), wr = ovf::shapeSample(inR[j], 0.99f, 0.98f);
+                    ASSERT_TRUE(std::isnan(wl) ? std::isnan(l[j]) : std::fabs(l[j] - wl) <= std::fabs(wl) * 6e-8f)
+                        << inL[j] << " " << l[j];
+                    ASSERT_TRUE(std::isnan(wr) ? std::isnan(r[j]) : std::fabs(r[j] - wr) <= std::fabs(wr) * 6e-8f)
+                        << inR[j] << " " << r[j];
+                    if (!std::isnan(wl)) {
+                        ASSERT_EQ(std::signbit(l[j]), std::signbit(wl));
+                    }
+                }
+            }
     }
 }
 
