@@ -22,8 +22,10 @@ LV2Client::LV2Client(Client* client, int legalIOIndex) : client_(client), ioInde
 }
 
 LV2Client::~LV2Client() {
-    hostCommand_.detach();
+    // An editor window still open goes first: its threads may be telling the host.
+    cleanupUI();
     client_->setHostCommand(nullptr);
+    hostCommand_.detach();
     destroyClient(client_);
 }
 
