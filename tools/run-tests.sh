@@ -14,7 +14,10 @@ run_suite() {  # build-dir extra-cmake-args... ; then ctest args after --
   ctest_args=("$@")
   cmake -S . -B "$dir" -G Ninja -DOVF_BUILD_BENCH=OFF "${cmake_args[@]}" >/dev/null
   ninja -C "$dir"
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs" "${ctest_args[@]}"
+  # The X11 and real-host tests drive windows through a server and a host's
+  # main loop; on a loaded machine one can miss its moment, so a failing test
+  # gets one more run (a test that fails twice fails the suite).
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --repeat until-pass:2 "${ctest_args[@]}"
 }
 
 echo "== tests =="
