@@ -63,10 +63,6 @@ public:
 private:
     // IParameterListener
     void onParameterChanged(fw::Parameter* sender) override;  // [any thread]
-    void onBeginParameterEdit(fw::Parameter*) override {}     // [UI thread]
-    void onEndParameterEdit(fw::Parameter*) override {}       // [UI thread]
-    void onBeginParameterHover(fw::Parameter*) override {}    // [UI thread]
-    void onEndParameterHover(fw::Parameter*) override {}      // [UI thread]
 
     void rebuild();  // [UI thread / editor's tick]
 

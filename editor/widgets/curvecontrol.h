@@ -98,10 +98,6 @@ protected:
 private:
     // IParameterListener
     void onParameterChanged(fw::Parameter* sender) override;  // [any thread]
-    void onBeginParameterEdit(fw::Parameter*) override {}     // [UI thread]
-    void onEndParameterEdit(fw::Parameter*) override {}       // [UI thread]
-    void onBeginParameterHover(fw::Parameter*) override {}    // [UI thread]
-    void onEndParameterHover(fw::Parameter*) override {}      // [UI thread]
 };
 
 // The top and bottom clipping curves: one half-cycle between the ends of a

@@ -22,11 +22,12 @@ class Parameter;
 class IParameterListener {
 public:
     virtual ~IParameterListener() = default;
-    virtual void onParameterChanged(Parameter* sender) = 0;       // [any thread]
-    virtual void onBeginParameterEdit(Parameter* sender) = 0;     // [UI thread]
-    virtual void onEndParameterEdit(Parameter* sender) = 0;       // [UI thread]
-    virtual void onBeginParameterHover(Parameter* sender) = 0;    // [UI thread]
-    virtual void onEndParameterHover(Parameter* sender) = 0;      // [UI thread]
+    virtual void onParameterChanged(Parameter* sender) = 0;  // [any thread]
+    // Gestures and hovering; most listeners only need the value change.
+    virtual void onBeginParameterEdit(Parameter* sender) {}   // [UI thread]
+    virtual void onEndParameterEdit(Parameter* sender) {}     // [UI thread]
+    virtual void onBeginParameterHover(Parameter* sender) {}  // [UI thread]
+    virtual void onEndParameterHover(Parameter* sender) {}    // [UI thread]
 };
 
 class Parameter {

@@ -56,10 +56,6 @@ public:
 
     // IParameterListener
     void onParameterChanged(Parameter* sender) override;  // [any thread]
-    void onBeginParameterEdit(Parameter*) override {}
-    void onEndParameterEdit(Parameter*) override {}
-    void onBeginParameterHover(Parameter*) override {}
-    void onEndParameterHover(Parameter*) override {}
 
 private:
     void clearCrosspoints();
