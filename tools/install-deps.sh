@@ -1,14 +1,39 @@
 #!/usr/bin/env bash
 # Installs everything the build, the tests and the demo need on Debian 12.
+# One package a line, grouped by what needs it.
 set -euo pipefail
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
+packages=(
+  # build
+  build-essential
+  cmake
+  ninja-build
+  pkg-config
+  libstb-dev
+  libx11-dev
+  fonts-dejavu-core
+  # LV2 headers, hosts and tools
+  lv2-dev
+  liblilv-dev
+  lilv-utils
+  lv2file
+  sordi
+  jalv
+  jackd1
+  # tests and benchmarks
+  googletest
+  libgtest-dev
+  libgmock-dev
+  libbenchmark-dev
+  libxtst-dev
+  xvfb
+  xauth
+  x11-utils
+  xdotool
+  imagemagick
+  sox
+)
 $SUDO apt-get update -qq
-$SUDO apt-get install -y -qq \
-  build-essential cmake ninja-build pkg-config \
-  googletest libgtest-dev libgmock-dev libbenchmark-dev \
-  lv2-dev liblilv-dev lilv-utils lv2file sordi \
-  libstb-dev libx11-dev libxtst-dev \
-  xvfb xauth x11-utils xdotool imagemagick jalv jackd1 \
-  fonts-dejavu-core sox >/dev/null
+$SUDO apt-get install -y -qq "${packages[@]}" >/dev/null

@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
-jobs=$(nproc)
+# OVF_JOBS overrides the parallelism (several builds sharing one machine).
+jobs=${OVF_JOBS:-$(nproc)}
 
 run_suite() {  # build-dir extra-cmake-args... ; then ctest args after --
   local dir=$1; shift
@@ -13,7 +14,7 @@ run_suite() {  # build-dir extra-cmake-args... ; then ctest args after --
   [ $# -gt 0 ] && shift
   ctest_args=("$@")
   cmake -S . -B "$dir" -G Ninja -DOVF_BUILD_BENCH=OFF "${cmake_args[@]}" >/dev/null
-  ninja -C "$dir"
+  ninja -C "$dir" -j "$jobs"
   # The X11 and real-host tests drive windows through a server and a host's
   # main loop; on a loaded machine one can miss its moment, so a failing test
   # gets one more run (a test that fails twice fails the suite).
