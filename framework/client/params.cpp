@@ -44,6 +44,12 @@ void Parameter::setFromGUINormalized(double normalized) {
         client_->hostCommand()->paramAutomate(index_, static_cast<float>(getNormalized()));
 }
 
+void Parameter::reportGUIChange() {
+    if (client_ && client_->hostCommand())
+        client_->hostCommand()->paramAutomate(index_, static_cast<float>(getNormalized()));
+    forEachListener([this](IParameterListener* l) { l->onParameterChanged(this); });
+}
+
 void Parameter::beginParamEdit() {
     editCount_.fetch_add(1, std::memory_order_acq_rel);
     if (client_ && client_->hostCommand()) client_->hostCommand()->beginParamEdit(index_);
@@ -99,6 +105,15 @@ FloatParameter::FloatParameter(int index, const char* name, const char* label, d
 
 void FloatParameter::storeNormalized(double normalized) {
     value_.exchange(fromNormalized(normalized), std::memory_order_acq_rel);
+}
+
+void FloatParameter::setFromGUI(double v) {
+    if (std::isnan(v)) return;
+    {
+        LockGuard<SpinLock> g(valueLock());
+        value_.exchange(v < min_ ? min_ : v > max_ ? max_ : v, std::memory_order_acq_rel);
+    }
+    reportGUIChange();
 }
 
 void FloatParameter::toDisplayN(char* buffer, size_t length) const {
@@ -182,6 +197,14 @@ void IntegerParameter::storeNormalized(double normalized) {
     value_.exchange(fromNormalized(normalized), std::memory_order_acq_rel);
 }
 
+void IntegerParameter::setFromGUI(int v) {
+    {
+        LockGuard<SpinLock> g(valueLock());
+        value_.exchange(v < min_ ? min_ : v > max_ ? max_ : v, std::memory_order_acq_rel);
+    }
+    reportGUIChange();
+}
+
 void IntegerParameter::formatValue(int v, char* buffer, size_t length) const {
     std::snprintf(buffer, length, "%d", v);
 }
@@ -213,6 +236,14 @@ BoolParameter::BoolParameter(int index, const char* name, bool defaultValue)
 
 void BoolParameter::storeNormalized(double normalized) {
     value_.exchange(normalized >= 0.5, std::memory_order_acq_rel);
+}
+
+void BoolParameter::setFromGUI(bool v) {
+    {
+        LockGuard<SpinLock> g(valueLock());
+        value_.exchange(v, std::memory_order_acq_rel);
+    }
+    reportGUIChange();
 }
 
 void BoolParameter::toDisplayN(char* buffer, size_t length) const {

@@ -57,6 +57,9 @@ public:
     // [UI thread] Editor change inside an edit gesture: stores the value,
     // tells the host, notifies the listeners.
     void setFromGUINormalized(double normalized);
+    // (Each parameter kind also takes a plain value from the editor:
+    // setFromGUI, which clamps it to the kind's range, stores it, reports the
+    // normalized value to the host, then notifies the listeners.)
 
     // [UI thread] Edit gesture from the editor. The counter lets nested
     // gestures (a click inside a drag) close in order.
@@ -78,6 +81,9 @@ protected:
     // Stores the value of a normalized value, already clamped to 0..1.
     virtual void storeNormalized(double normalized) = 0;
     SpinLock& valueLock() const { return valueLock_; }
+    // [UI thread] After an editor-side store of a plain value (outside the
+    // value lock): the host hears the normalized value, then the listeners.
+    void reportGUIChange();
 
 private:
     void setNormalizedAndNotify(double normalized);
@@ -109,6 +115,10 @@ public:
 
     virtual double toNormalized(double v) const = 0;
     virtual double fromNormalized(double n) const = 0;
+
+    // [UI thread] Editor change of the plain value, inside an edit gesture:
+    // clamped to [minValue, maxValue]; NaN is ignored.
+    void setFromGUI(double v);
 
     double getNormalized() const override { return toNormalized(value()); }
     double getNormalizedDefault() const override { return toNormalized(default_); }
@@ -162,6 +172,9 @@ public:
     int defaultValue() const { return default_; }
     int fromNormalized(double n) const;
     double toNormalized(int v) const;
+    // [UI thread] Editor change of the plain value, inside an edit gesture:
+    // clamped to [minValue, maxValue].
+    void setFromGUI(int v);
     double getNormalized() const override { return toNormalized(value()); }
     double getNormalizedDefault() const override { return toNormalized(default_); }
     void toDisplayN(char* buffer, size_t length) const override;
@@ -196,6 +209,8 @@ public:
     BoolParameter(int index, const char* name, bool defaultValue);
     bool value() const { return value_.load(std::memory_order_relaxed); }  // [any thread]
     bool defaultValue() const { return default_; }
+    // [UI thread] Editor change, inside an edit gesture.
+    void setFromGUI(bool v);
     double getNormalized() const override { return value() ? 1.0 : 0.0; }
     double getNormalizedDefault() const override { return default_ ? 1.0 : 0.0; }
     void toDisplayN(char* buffer, size_t length) const override;

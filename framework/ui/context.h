@@ -4,17 +4,23 @@
 // state, and the editor's size services for widgets (the window resizer).
 //
 // Mouse contract, as GUIGraphics dispatches it:
-// - A click goes to the deepest visible element under the pointer, the last
-//   child first; an element returning Click::unhandled passes it on to the
-//   elements below. handled gives it the focus; handledKeepFocus leaves the
-//   focus; startDrag makes it the dragged and the mouse-over element, gives it
-//   the focus, then calls onBeginDrag.
+// - A click goes to the topmost visible element under the pointer (the one
+//   drawn last: deepest child first, the children in reverse drawing order,
+//   see UIElement's Stacking); an element returning Click::unhandled passes it
+//   on to the elements below. handled gives it the focus; handledKeepFocus
+//   leaves the focus; startDrag makes it the dragged and the mouse-over
+//   element, gives it the focus, then calls onBeginDrag. A click that no
+//   element handles drops the focus. So an element that closes in onFocusExit
+//   (a pop-up menu) closes when another element takes the focus or a click
+//   lands on nothing, and stays open under a handledKeepFocus click.
 // - While an element is dragged it stays the mouse-over element and gets
 //   onMouseDrag per move (no onMouseMove to anyone); the release calls its
 //   onStopDrag, then the mouse-over element is found again under the pointer.
 // - Otherwise a move makes the topmost visible element under the pointer the
 //   mouse-over element (onMouseExit to the old one, onMouseEnter to the new),
-//   which then gets onMouseMove.
+//   which then gets onMouseMove. The pointer leaving the window ends the
+//   mouse-over (onMouseExit) unless a drag holds it; closing the window ends
+//   the drag, then the mouse-over.
 //
 // Threads: every operation runs on the editor's input thread (the window
 // event thread on Linux), except gui(), which any thread may call.

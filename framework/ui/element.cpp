@@ -1,5 +1,6 @@
 #include "framework/ui/element.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "framework/core/alloc.h"
@@ -35,13 +36,30 @@ void UIElement::addChild(UIElement* child) {
     if (!child) return;
     child->parent_ = this;
     children_.push_back(child);
+    drawOrder_.push_back(child);
+    sortDrawOrder();
     child->recomputeVisibilityStatus();
+}
+
+void UIElement::sortDrawOrder() {
+    // children_ is in list order: a stable sort of it keeps that order among equals.
+    drawOrder_ = children_;
+    std::stable_sort(drawOrder_.begin(), drawOrder_.end(),
+                     [](const UIElement* a, const UIElement* b) { return a->zOrder_ < b->zOrder_; });
+}
+
+void UIElement::setZOrder(int z) {
+    if (z == zOrder_) return;
+    zOrder_ = z;
+    if (parent_) parent_->sortDrawOrder();
+    setDirtyWhole(UILayer::allLayers);
 }
 
 void UIElement::destroyChildren() {
     while (!children_.empty()) {
         UIElement* c = children_.back();
         children_.pop_back();
+        drawOrder_.erase(std::find(drawOrder_.begin(), drawOrder_.end(), c));
         delete c;
     }
 }

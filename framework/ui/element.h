@@ -2,9 +2,16 @@
 // UIElement: the base of every widget and of the editor root (GUIGraphics).
 //
 // An element has a box in editor pixels (position()), a parent, the children
-// it owns (drawn and hit in list order: later children lie above earlier
-// ones), a visibility flag and flags saying which layers it draws (raw, PBR)
+// it owns, a visibility flag and flags saying which layers it draws (raw, PBR)
 // and whether the editor's tick animates it.
+//
+// Stacking: an element draws before its children, and the children draw in
+// ascending z-order (zOrder(), 0 unless set), children of equal z-order in
+// list order, each child's whole subtree before the next child. Input goes the
+// opposite way: the element drawn last (topmost) is offered the pointer first.
+// So a later child lies above an earlier one, and an element that opens over
+// its neighbours (a pop-up menu) raises its z-order above theirs; where its
+// contains() says no, the pointer reaches what lies below.
 //
 // Coordinates:
 // - position() and the dirty rectangles handed to onDrawRaw / onDrawPBR are
@@ -97,9 +104,17 @@ public:
     void addChild(UIElement* child);
     int childCount() const { return static_cast<int>(children_.size()); }
     UIElement* child(int i) const { return children_[static_cast<size_t>(i)]; }
+    // The children in drawing order (ascending z-order, list order among equals).
+    UIElement* childInDrawOrder(int i) const { return drawOrder_[static_cast<size_t>(i)]; }
     // Destroys every child (last first). A derived editor whose children use
     // its own members calls it (after closeUI) at the start of its destructor.
     void destroyChildren();
+
+    // ---- stacking [UI thread] ----
+    int zOrder() const { return zOrder_; }
+    // Moves the element among its siblings (see Stacking) and marks its box
+    // dirty when the order changed.
+    void setZOrder(int z);
 
     // ---- visibility [UI thread] ----
     // Sets the element's own flag and re-derives the effective visibility of
@@ -176,12 +191,16 @@ protected:
     }
 
 private:
+    void sortDrawOrder();
+
     UIContext* context_;
     unsigned flags_;
     mutable SpinLock positionLock_;
     box2i position_{};
     UIElement* parent_ = nullptr;
     std::vector<UIElement*> children_;
+    std::vector<UIElement*> drawOrder_;  // children_, stably sorted by z-order
+    int zOrder_ = 0;
     bool visibleFlag_ = true;
     bool visible_ = true;
     std::atomic<uint32_t> dirtyGeneration_{0};

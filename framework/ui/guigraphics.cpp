@@ -124,7 +124,7 @@ UIElement* GUIGraphics::findMouseOver(int x, int y) {
     struct Finder {
         static UIElement* find(UIElement* e, int x, int y) {
             for (int i = e->childCount() - 1; i >= 0; --i) {
-                if (UIElement* f = find(e->child(i), x, y)) return f;
+                if (UIElement* f = find(e->childInDrawOrder(i), x, y)) return f;
             }
             const box2i p = e->position();
             if (e->isVisible() && e->contains(x - p.min_x, y - p.min_y)) return e;
@@ -146,7 +146,7 @@ bool GUIGraphics::dispatchClick(int x, int y, MouseButton button, bool isDoubleC
         MouseState m;
         bool click(UIElement* e) {
             for (int i = e->childCount() - 1; i >= 0; --i) {
-                if (click(e->child(i))) return true;
+                if (click(e->childInDrawOrder(i))) return true;
             }
             const box2i p = e->position();
             if (!e->isVisible() || !e->contains(x - p.min_x, y - p.min_y)) return false;
@@ -203,7 +203,7 @@ bool GUIGraphics::WindowEvents::onMouseWheel(int x, int y, int wheelDeltaX, int 
         MouseState m;
         bool wheel(UIElement* e) {
             for (int i = e->childCount() - 1; i >= 0; --i) {
-                if (wheel(e->child(i))) return true;
+                if (wheel(e->childInDrawOrder(i))) return true;
             }
             const box2i p = e->position();
             if (!e->isVisible() || !e->contains(x - p.min_x, y - p.min_y)) return false;
@@ -313,7 +313,7 @@ int GUIGraphics::gatherItems(bool pbr, const box2i* rects, int numRects) {
         void visit(UIElement* e) {
             if (!e->isVisible()) return;  // the subtree is hidden as well
             if (pbr ? e->isPBRElement() : e->isRawElement()) add(e);
-            for (int i = 0; i < e->childCount(); ++i) visit(e->child(i));
+            for (int i = 0; i < e->childCount(); ++i) visit(e->childInDrawOrder(i));
         }
         void add(UIElement* e) {
             const box2i p = e->position();

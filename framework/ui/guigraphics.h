@@ -23,7 +23,8 @@
 //      of the PBR rectangles no PBR element covers). Outside the PBR
 //      elements' rectangles the maps keep what they held;
 //   2. for the raw rectangles: lets the visible raw elements draw (onDrawRaw),
-//      the root first, then the children depth-first in child order.
+//      the root first, then the children depth-first in drawing order
+//      (UIElement: Stacking; the PBR pass keeps the same order).
 // Elements draw in waves on the drawing pool: an element waits for every
 // earlier element whose rectangles overlap its own; elements whose areas do
 // not overlap draw concurrently. Each element gets its rectangles clipped to

@@ -179,6 +179,54 @@ TEST(Parameters, EditGestureTellsHostAndBlocksHostValues) {
     EXPECT_EQ(p->listenerCount(), 0);
 }
 
+// Records, at each change it hears, how many host events came before it.
+struct OrderListener : fw::IParameterListener {
+    const std::vector<std::string>* hostLog = nullptr;
+    std::vector<size_t> seenAt;
+    void onParameterChanged(fw::Parameter*) override { seenAt.push_back(hostLog->size()); }
+};
+
+TEST(Parameters, PlainEditorValuesAreClampedStoredExactlyAndReportedBeforeTheListeners) {
+    RecordingHost host;
+    auto owner = makeClient();
+    fw::Client* client = owner.get();
+    client->setHostCommand(&host);
+    fw::LinearFloatParameter freq{20, "Frequency", "Hz", 20.0, 10000.0, 1000.0};
+    fw::GainParameter gain{21, "Gain", 6.0, 0.0};
+    fw::IntegerParameter steps{22, "Steps", "", -2, 5, 0};
+    fw::BoolParameter on{23, "On", false};
+    for (fw::Parameter* p : std::initializer_list<fw::Parameter*>{&freq, &gain, &steps, &on}) p->setClient(client);
+    OrderListener order;
+    order.hostLog = &host.log;
+    freq.addListener(&order);
+
+    struct {
+        double in, stored;
+    } floats[] = {{2200, 2200}, {12050, 10000}, {-4, 20}, {NAN, 20}, {INFINITY, 10000}};
+    for (auto f : floats) {
+        freq.setFromGUI(f.in);
+        EXPECT_EQ(freq.value(), f.stored) << f.in;  // exactly: no trip through the normalized value
+    }
+    // Each stored value reached the host before the listener heard of it (NaN: nothing at all).
+    EXPECT_EQ(order.seenAt, (std::vector<size_t>{1, 2, 3, 4}));
+    EXPECT_EQ(host.log[1], "set 20 1.000000");
+    gain.setFromGUI(-INFINITY);
+    EXPECT_EQ(gain.value(), -INFINITY);
+    gain.setFromGUI(9.0);
+    EXPECT_EQ(gain.value(), 6.0);
+    struct {
+        int in, stored;
+    } ints[] = {{3, 3}, {6, 5}, {-100, -2}};
+    for (auto i : ints) {
+        steps.setFromGUI(i.in);
+        EXPECT_EQ(steps.value(), i.stored);
+    }
+    on.setFromGUI(true);
+    EXPECT_TRUE(on.value());
+    EXPECT_EQ(host.log.back(), "set 23 1.000000");
+    freq.removeListener(&order);
+}
+
 TEST(Client, ResetSizesStateAt48k) {
     auto c = makeClient();
     c->resetFromHost(48000, 4096, 2, 2);  // the host's maximum is capped at 512
