@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows x86-64 plug-ins with Debian's mingw-w64 (posix
+# threads variant) into OUTDIR (default build-windows):
+#
+#   tools/build-windows.sh [OUTDIR]
+#
+# Installs the cross toolchain with apt-get (through sudo when not root) when
+# it is missing, builds the tools that the build runs natively first (in
+# OUTDIR/host-tools), then configures OUTDIR with
+# cmake/toolchain-mingw-w64-x86_64.cmake and builds every target. Extra
+# arguments for the cross configure go in OVF_WINDOWS_CMAKE_ARGS; OVF_JOBS sets
+# the parallelism.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=$(realpath -m "${1:-build-windows}")
+jobs=${OVF_JOBS:-$(nproc)}
+
+packages=(
+  # the cross toolchain
+  g++-mingw-w64-x86-64-posix
+  binutils-mingw-w64-x86-64
+  # the native build of the build-time tools
+  build-essential
+  cmake
+  ninja-build
+  libstb-dev
+  fonts-dejavu-core
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
+
+echo "== build-time tools (native) =="
+cmake -S . -B "$out/host-tools" -G Ninja -DCMAKE_BUILD_TYPE=Release -DOVF_HOST_TOOLS_ONLY=ON >/dev/null
+ninja -C "$out/host-tools" -j "$jobs"
+
+echo "== Windows x86-64 (mingw-w64) =="
+# shellcheck disable=SC2086 # OVF_WINDOWS_CMAKE_ARGS is a list of arguments
+cmake -S . -B "$out" -G Ninja \
+  -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchain-mingw-w64-x86_64.cmake" \
+  -DCMAKE_BUILD_TYPE=Release \
+  -DOVF_HOST_TOOLS_DIR="$out/host-tools" \
+  -DOVF_BUILD_TESTS=OFF -DOVF_BUILD_BENCH=OFF \
+  ${OVF_WINDOWS_CMAKE_ARGS:-} >/dev/null
+ninja -C "$out" -j "$jobs"
+
+# What was built for Windows, outside the native tools' folder.
+find "$out" \( -path "$out/host-tools" -o -path "$out/CMakeFiles" \) -prune -o -type f \( -name '*.dll' -o -name '*.vst3' -o -name '*.clap' -o -name '*.exe' \) -print | sort
