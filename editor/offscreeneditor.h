@@ -48,6 +48,10 @@ public:
     void feedClip(float db);
     // n editor ticks of 1/60 s.
     void tick(int n = 1);
+    // One tick of no time: the widgets that follow a parameter on the
+    // editor's tick (value labels, curves) take its current value; the
+    // meters' holds do not fall.
+    void settle() { host_.tick(0.0); }
     // Repaints what is dirty and returns the editor's image.
     fw::ImageRef<fw::RGBA> paint();
     // Repaints the whole editor.

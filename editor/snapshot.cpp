@@ -106,9 +106,9 @@ const char* snapshotUsage() {
     return "usage: editor-snapshot --size WxH [--set INDEX=NORMALIZED]... [--click X,Y[,alt|double]]...\n"
            "                       [--feed-input LINEAR] [--feed-output LINEAR] [--feed-clip DB]\n"
            "                       [--ticks N] --out FILE.png\n"
-           "Writes a PNG of the editor at one of its sizes. The steps run in this order, whatever\n"
-           "their order here: size, host values (--set), clicks at editor pixels, one 512-frame\n"
-           "meter slice per --feed-*, N ticks of 1/60 s, one repaint.\n";
+           "Writes a PNG of the editor at one of its sizes. With the editor at that size, the other\n"
+           "options run in the order given: a host value (--set, shown at once), a click at editor\n"
+           "pixels, one 512-frame meter slice per --feed-*, N ticks of 1/60 s; one repaint follows.\n";
 }
 
 std::optional<SnapshotScript> parseSnapshotArgs(std::span<const char* const> args, std::string& error) {
@@ -125,22 +125,29 @@ std::optional<SnapshotScript> parseSnapshotArgs(std::span<const char* const> arg
             return std::nullopt;
         }
         const std::string_view v = args[i + 1];
+        using Kind = SnapshotScript::Step::Kind;
         bool ok = false;
         if (option == "--size") {
             ok = once(haveSize, option) && parseSize(v, s, error);
         } else if (option == "--set") {
             ok = parseSet(v, s, error);
+            s.steps.push_back({Kind::set, s.sets.size() - 1});
         } else if (option == "--click") {
             ok = parseClick(v, s, error);
+            s.steps.push_back({Kind::click, s.clicks.size() - 1});
         } else if (option == "--feed-input") {
             ok = parseFeed(option, v, s.feedInput, error);
+            s.steps.push_back({Kind::feedInput});
         } else if (option == "--feed-output") {
             ok = parseFeed(option, v, s.feedOutput, error);
+            s.steps.push_back({Kind::feedOutput});
         } else if (option == "--feed-clip") {
             ok = parseFeed(option, v, s.feedClip, error);
+            s.steps.push_back({Kind::feedClip});
         } else if (option == "--ticks") {
             ok = once(haveTicks, option) && parseNumber(v, s.ticks) && s.ticks >= 0;
             if (!ok && error.empty()) error = "--ticks wants a count >= 0, got \"" + std::string(v) + "\"";
+            s.steps.push_back({Kind::ticks});
         } else if (option == "--out") {
             bool haveOut = !s.out.empty();
             ok = once(haveOut, option);
@@ -157,13 +164,27 @@ std::optional<SnapshotScript> parseSnapshotArgs(std::span<const char* const> arg
 }
 
 fw::ImageRef<fw::RGBA> runSnapshot(const SnapshotScript& script, OffscreenEditor& editor) {
+    using Kind = SnapshotScript::Step::Kind;
     editor.resize(script.width, script.height);
-    for (const SnapshotScript::Set& set : script.sets) editor.setFromHost(set.index, set.normalized);
-    for (const SnapshotScript::Click& click : script.clicks) editor.click(click.x, click.y, click.kind);
-    if (script.feedInput) editor.feedInput(*script.feedInput);
-    if (script.feedOutput) editor.feedOutput(*script.feedOutput);
-    if (script.feedClip) editor.feedClip(*script.feedClip);
-    editor.tick(script.ticks);
+    for (const SnapshotScript::Step& step : script.steps) {
+        switch (step.kind) {
+            case Kind::set: {
+                const SnapshotScript::Set& set = script.sets[step.index];
+                editor.setFromHost(set.index, set.normalized);
+                editor.settle();
+                break;
+            }
+            case Kind::click: {
+                const SnapshotScript::Click& click = script.clicks[step.index];
+                editor.click(click.x, click.y, click.kind);
+                break;
+            }
+            case Kind::feedInput: editor.feedInput(*script.feedInput); break;
+            case Kind::feedOutput: editor.feedOutput(*script.feedOutput); break;
+            case Kind::feedClip: editor.feedClip(*script.feedClip); break;
+            case Kind::ticks: editor.tick(script.ticks); break;
+        }
+    }
     return editor.paint();
 }
 

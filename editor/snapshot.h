@@ -6,9 +6,12 @@
 //                   [--feed-input LINEAR] [--feed-output LINEAR] [--feed-clip DB]
 //                   [--ticks N] --out FILE.png
 //
-// Whatever their order on the command line, the steps run in the order of
-// that synopsis: size, host values, clicks (each in the order given), the
-// input, output and clipping feeds, the ticks, then one repaint.
+// The editor takes its size first; the other options then run one after the
+// other in the order they stand on the command line (a click after a feed
+// sees the fed meters, a host value after a click overrides it), and one
+// repaint follows. A host value shows at once: the labels and curves that
+// follow it on the editor's tick take it with a tick of no time, which moves
+// no meter.
 #include <optional>
 #include <span>
 #include <string>
@@ -27,12 +30,22 @@ struct SnapshotScript {
         int x = 0, y = 0;
         ClickKind kind = ClickKind::plain;
     };
+    // One option that acts on the editor; `index` picks its entry in `sets`
+    // or `clicks`.
+    struct Step {
+        enum class Kind { set, click, feedInput, feedOutput, feedClip, ticks };
+        Kind kind;
+        size_t index = 0;
+        bool operator==(const Step&) const = default;
+    };
     int width = 0, height = 0;
     std::vector<Set> sets;
     std::vector<Click> clicks;
     std::optional<float> feedInput, feedOutput, feedClip;
     int ticks = 0;
     std::string out;
+    // Every option but --size and --out, in command-line order.
+    std::vector<Step> steps;
 };
 
 // The command-line help.
@@ -43,7 +56,7 @@ const char* snapshotUsage();
 // index a parameter's and the normalized value within 0..1.
 std::optional<SnapshotScript> parseSnapshotArgs(std::span<const char* const> args, std::string& error);
 
-// Runs every step on the editor and returns its image after the repaint.
+// Sizes the editor, runs the steps in order and returns its image after the repaint.
 fw::ImageRef<fw::RGBA> runSnapshot(const SnapshotScript& script, OffscreenEditor& editor);
 
 }  // namespace ovf

@@ -96,21 +96,66 @@ TEST(SnapshotArgs, FaultsAreNamed) {
     }
 }
 
-// Host values come before clicks whatever the command line's order: the
-// second click on the limiter switch (the first closes the notice) turns
-// over the value that --set gave.
-TEST(Snapshot, StepsRunInTheSynopsisOrder) {
+TEST(SnapshotArgs, StepsKeepTheCommandLineOrder) {
+    using Kind = SnapshotScript::Step::Kind;
+    const auto s = parse({"--feed-clip", "3", "--click", "1,2", "--size", "735x450", "--set", "0=0.5", "--ticks", "2",
+                          "--click", "3,4", "--feed-input", "0.5", "--set", "8=0", "--out", "a.png",
+                          "--feed-output", "0.25"});
+    ASSERT_TRUE(s);
+    const std::vector<SnapshotScript::Step> expected = {
+        {Kind::feedClip},  {Kind::click, 0},   {Kind::set, 0}, {Kind::ticks},
+        {Kind::click, 1}, {Kind::feedInput}, {Kind::set, 1}, {Kind::feedOutput},
+    };
+    EXPECT_EQ(s->steps, expected);
+}
+
+// The options act in the order given: on the limiter switch (the first
+// click closes the notice) a host value given last wins, one given first is
+// turned over by the second click.
+TEST(Snapshot, StepsRunInTheOrderGiven) {
     for (const char* value : {"0", "1"}) {
         SCOPED_TRACE(value);
         const std::string set = std::string("4=") + value;
-        const auto s = parse({"--click", "274,96", "--ticks", "1", "--click", "274,96", "--set", set.c_str(),
-                              "--size", "735x450", "--out", "a.png"});
-        ASSERT_TRUE(s);
-        ovf::OffscreenEditor e;
-        ovf::runSnapshot(*s, e);
-        EXPECT_FALSE(e.gui().notice().isVisible());
-        EXPECT_EQ(e.client().param(ovf::paramLimiterOn)->getNormalized(), value[0] == '0' ? 1.0 : 0.0);
+        const double v = value[0] == '1' ? 1.0 : 0.0;
+        {
+            const auto s = parse({"--click", "274,96", "--ticks", "1", "--click", "274,96", "--set", set.c_str(),
+                                  "--size", "735x450", "--out", "a.png"});
+            ASSERT_TRUE(s);
+            ovf::OffscreenEditor e;
+            ovf::runSnapshot(*s, e);
+            EXPECT_FALSE(e.gui().notice().isVisible());
+            EXPECT_EQ(e.client().param(ovf::paramLimiterOn)->getNormalized(), v);
+        }
+        {
+            const auto s = parse({"--set", set.c_str(), "--click", "274,96", "--click", "274,96", "--size",
+                                  "735x450", "--out", "a.png"});
+            ASSERT_TRUE(s);
+            ovf::OffscreenEditor e;
+            ovf::runSnapshot(*s, e);
+            EXPECT_EQ(e.client().param(ovf::paramLimiterOn)->getNormalized(), 1.0 - v);
+        }
     }
+}
+
+// Without --ticks the value labels already show what --set gave, in the
+// written pixels too.
+TEST(Snapshot, HostValuesShowWithoutTicks) {
+    const auto withSet = parse({"--size", "735x450", "--click", "300,200", "--set", "6=0", "--set", "8=0.5",
+                                "--out", "a.png"});
+    ASSERT_TRUE(withSet);
+    ovf::OffscreenEditor e;
+    const fw::ImageRef<fw::RGBA> image = ovf::runSnapshot(*withSet, e);
+    EXPECT_EQ(e.gui().valueLabel(ovf::paramKnee).displayText(), "-119.00 db");
+    EXPECT_EQ(e.gui().valueLabel(ovf::paramMix).displayText(), "50.00 %");
+
+    // The same pixels as a host value followed by a tick, as a window shows it.
+    ovf::OffscreenEditor ticked;
+    ticked.resize(735, 450);
+    ticked.click(300, 200);
+    ticked.setFromHost(ovf::paramKnee, 0.0);
+    ticked.setFromHost(ovf::paramMix, 0.5);
+    ticked.tick();
+    EXPECT_TRUE(editortest::sameColours(ticked.paint(), image));
 }
 
 TEST(Snapshot, FeedsReachTheMeters) {
