@@ -1,0 +1,17 @@
+#pragma once
+// UIDownVerticalpresetmenu: a vertical pop-up menu with a preset table
+// (UIVerticalMenu); each cell's rectangle is filled once with its colour.
+#include "editor/widgets/verticalmenu.h"
+
+namespace ovf {
+
+class UIDownVerticalpresetmenu : public UIVerticalMenu {
+public:
+    // Registers the menu as a listener of param. The labels and the
+    // presetParams array are not copied: they must outlive the menu.
+    UIDownVerticalpresetmenu(fw::UIContext& context, fw::IntegerParameter* param,
+                             std::span<fw::Parameter* const> presetParams, MenuLabels itemLabels, fw::Font& font)
+        : UIVerticalMenu(context, param, presetParams, itemLabels, font, 1) {}
+};
+
+}  // namespace ovf
