@@ -15,21 +15,23 @@ UIAdvParamLabel::UIAdvParamLabel(fw::UIContext& context, fw::FloatParameter* par
 
 UIAdvParamLabel::~UIAdvParamLabel() { param_->removeListener(this); }
 
-// [UI thread / editor's tick]
-std::string_view UIAdvParamLabel::paramString() {
-    param_->toDisplayN(textBuffer_, 128);
-    textBuffer_[127] = '\0';
-    const size_t n = std::strlen(textBuffer_);
-    const char* unit = param_->label() ? param_->label() : "";
+std::string_view composeParamString(const fw::Parameter& param, bool decimals, std::span<char, 256> buffer) {
+    param.toDisplayN(buffer.data(), 128);
+    buffer[127] = '\0';
+    const size_t n = std::strlen(buffer.data());
+    const char* unit = param.label() ? param.label() : "";
     // The unit fits: the display text has at most 127 characters and the
     // buffer 256 bytes; a longer unit is cut.
-    size_t start = decimals_ ? n : (n < 3 ? 0 : n - 3);
-    textBuffer_[start] = ' ';
-    const size_t room = sizeof textBuffer_ - (start + 1);
+    size_t start = decimals ? n : (n < 3 ? 0 : n - 3);
+    buffer[start] = ' ';
+    const size_t room = buffer.size() - (start + 1);
     const size_t unitLength = std::min(std::strlen(unit), room);
-    std::memcpy(textBuffer_ + start + 1, unit, unitLength);
-    return std::string_view(textBuffer_, start + 1 + unitLength);
+    std::memcpy(buffer.data() + start + 1, unit, unitLength);
+    return std::string_view(buffer.data(), start + 1 + unitLength);
 }
+
+// [UI thread / editor's tick]
+std::string_view UIAdvParamLabel::paramString() { return composeParamString(*param_, decimals_, textBuffer_); }
 
 void UIAdvParamLabel::rebuild() { displayText_ = paramString(); }
 

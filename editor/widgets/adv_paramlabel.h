@@ -20,6 +20,12 @@
 
 namespace ovf {
 
+// [editor's threads] The label text of a parameter: its display text with its
+// unit after a space, the display text whole (decimals) or with its last three
+// characters cut (a space and the unit from index max(n - 3, 0) on), composed
+// in `buffer` (not NUL-terminated; a unit too long for the buffer is cut).
+std::string_view composeParamString(const fw::Parameter& param, bool decimals, std::span<char, 256> buffer);
+
 class UIAdvParamLabel : public fw::UIElement, private fw::IParameterListener {
 public:
     // Registers the label as a listener of param (removed in the destructor).

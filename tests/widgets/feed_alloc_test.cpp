@@ -1,11 +1,19 @@
 // What the audio thread does to the widgets allocates nothing: the meter
 // feeds, the read-outs' formatting and hand-over (their first texts longer
 // than the initial one included), and parameter changes heard by the value
-// labels and the curves.
+// labels, the curves, the menus and the bar level label; the statistical
+// displays' feeds and the bar graph's values, with blocks of any length and
+// values that are not levels.
 #include <limits>
 #include <vector>
 
 #include "editor/widgets/UIClippingcurvetopcontroller.h"
+#include "editor/widgets/bargraph.h"
+#include "editor/widgets/barlevellabel.h"
+#include "editor/widgets/dropdown.h"
+#include "editor/widgets/leveldisplay.h"
+#include "editor/widgets/rmsleveldisplay.h"
+#include "editor/widgets/upverticalmenu.h"
 #include "editor/widgets/adv_paramlabel.h"
 #include "editor/widgets/led_clippingamt_horizontal.h"
 #include "editor/widgets/ledbargraph_horizontal.h"
@@ -56,6 +64,53 @@ TEST(WidgetFeeds, AllocateNothingOnTheAudioThread) {
             input->sendPEAKbufferinDB(block.data(), n);
             p.ceiling.setFromHost(b / 50.0);
             p.topClipping.setFromHost(1.0 - b / 50.0);
+        }
+        count = scope.count();
+    }
+    EXPECT_EQ(count, 0);
+    gui.destroyChildren();
+}
+
+TEST(WidgetFeeds, LevelDisplaysBargraphAndMenusAllocateNothingOnTheAudioThread) {
+    if (!alloccount::kAllocationsCounted) GTEST_SKIP() << "allocations are not counted under the sanitizers";
+    PluginParams p;
+    IntegerParameter choice{30, "Choice", "", 0, 5, 2};
+    const std::string_view labels[] = {"a", "b", "c", "d", "e", "f"};
+    Parameter* const presets[] = {nullptr, &p.ceiling};
+    const RGBA colors[] = {{200, 0, 0, 255}, {0, 200, 0, 255}, {0, 0, 200, 255}};
+    HostGui gui(735, 450);
+    OffscreenHost host(gui);
+    auto* level = new ovf::UILevelDisplay(gui.uiContext(), RGBA{200, 40, 40, 255});
+    auto* rms = new ovf::UIRMSLevelDisplay(gui.uiContext(), RGBA{40, 200, 40, 255}, 512, 1);
+    auto* graph = new ovf::UIBargraph(gui.uiContext(), colors, -60.0f, 6.0f);
+    auto* menu = new ovf::UIUpVerticalmenu(gui.uiContext(), &choice, presets, labels, displayFont());
+    auto* dropdown = new ovf::UIDropdown(gui.uiContext(), &choice, labels, displayFont());
+    auto* label = new ovf::UIBarLevelLabel(gui.uiContext(), &p.makeupGain, displayFont(), RGBA{0, 0, 0, 255});
+    for (UIElement* e : std::initializer_list<UIElement*>{level, rms, graph, menu, dropdown, label}) gui.addChild(e);
+    host.resize(735, 450);
+    level->setPosition(box2i{10, 10, 50, 140});
+    rms->setPosition(box2i{60, 10, 100, 140});
+    graph->setPosition(box2i{110, 10, 150, 140});
+    menu->setPosition(box2i{200, 10, 300, 190});
+    dropdown->setPosition(box2i{310, 10, 610, 40});
+    label->setPosition(box2i{310, 60, 410, 90});
+    host.paintAll();
+
+    std::vector<float> huge(1 << 18, 0.3f), odd(777, -1.0f), block(512, 0.05f);
+    odd[3] = std::numeric_limits<float>::quiet_NaN();
+    odd[4] = std::numeric_limits<float>::infinity();
+    long count;
+    {
+        alloccount::Scope scope;
+        for (int b = 0; b < 50; ++b) {
+            level->sendLinearFeedbackToUI(block.data(), 512, 48000.0f);
+            level->sendLinearFeedbackToUI(huge.data(), static_cast<int>(huge.size()), 384000.0f);
+            rms->sendLinearFeedbackToUI(odd.data(), static_cast<int>(odd.size()), 44100.0f);
+            rms->sendLinearFeedbackToUI(nullptr, 0, 44100.0f);
+            const float levels[] = {-70.0f + b, static_cast<float>(b % 7) - 3.0f};
+            graph->setValues(levels);
+            choice.setFromHost(b / 50.0);
+            p.makeupGain.setFromHost(1.0 - b / 50.0);
         }
         count = scope.count();
     }
