@@ -4,9 +4,18 @@
 
 namespace gallery {
 
+fw::OwnedImage<fw::RGBA> renderVerticalMenus();
+fw::OwnedImage<fw::RGBA> renderHorizontalMenus();
+fw::OwnedImage<fw::RGBA> renderStatisticalDisplays();
+fw::OwnedImage<fw::RGBA> renderLevelMeters();
+
 namespace {
 const Family kFamilies[] = {
-    {nullptr, nullptr},  // (no family yet)
+    {"vertical-menus", &renderVerticalMenus},
+    {"horizontal-menus", &renderHorizontalMenus},
+    {"statistical-displays", &renderStatisticalDisplays},
+    {"level-meters", &renderLevelMeters},
+    {nullptr, nullptr},  // ends the table
 };
 }  // namespace
 
