@@ -5,6 +5,8 @@
 #include <cstring>
 #include <emmintrin.h>
 
+#include "framework/core/portablemath.h"
+
 
 namespace ovf {
 
@@ -46,7 +48,7 @@ float DetectorCoefficientCache::operator()(float timeMs) {
     if (bits != lastBits_ || !valid_) {
         lastBits_ = bits;
         valid_ = true;
-        last_ = static_cast<float>(std::exp(-0.9996723430813206 / (f_ * static_cast<double>(timeMs))));
+        last_ = static_cast<float>(fw::math::exp(-0.9996723430813206 / (f_ * static_cast<double>(timeMs))));
     }
     return last_;
 }
@@ -64,7 +66,7 @@ void DetectorCoefficients::compute(const float* attackMsLeft, const float* relea
 }
 
 float detectorCoefficient(double rate, float timeMs) {
-    return static_cast<float>(std::exp(-0.9996723430813206 / (rate * 0.001 * static_cast<double>(timeMs))));
+    return static_cast<float>(fw::math::exp(-0.9996723430813206 / (rate * 0.001 * static_cast<double>(timeMs))));
 }
 
 void detectStereo(AttackRelease& left, AttackRelease& right, const float* xLeft, const float* xRight,

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <emmintrin.h>
 
+#include "framework/core/portablemath.h"
+
 namespace ovf {
 
 struct OversamplingFilter {
@@ -20,7 +22,7 @@ struct OversamplingFilter {
         long double den = static_cast<long double>(newFactor) * static_cast<long double>(sampleRate);
         double w0 = static_cast<double>(num / den);
         if (!std::isfinite(w0)) w0 = 3.14159265358979323846 / newFactor;  // a sample rate of 0
-        double s = std::sin(w0), c = std::cos(w0);
+        double s = fw::math::sin(w0), c = fw::math::cos(w0);
         double alpha = s / std::sqrt(2.0);
         b0 = static_cast<float>(0.5 * (1.0 - c) / (1.0 + alpha));
         b1 = static_cast<float>((1.0 - c) / (1.0 + alpha));

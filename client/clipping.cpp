@@ -1,8 +1,11 @@
 #include "client/clipping.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "client/simd_kernels.h"
+#include "framework/core/portablemath.h"
 
 namespace ovf {
 
@@ -21,10 +24,10 @@ float shapeSample(float x, float topClip, float bottomClip) {
 // it rounds to 1.0f. The float returned is t + z0 (1 - t), rounded up.
 float saturationFrom(float threshold) {
     const double t = threshold, span = 1.0 - t;
-    const double z0 = 0.5 * std::log(span * 67108864.0) + 0.5;
+    const double z0 = 0.5 * fw::math::log(span * 67108864.0) + 0.5;
     const double from = t + z0 * span;
     float f = static_cast<float>(from);
-    if (static_cast<double>(f) < from) f = std::nextafter(f, INFINITY);
+    if (static_cast<double>(f) < from) f = std::bit_cast<float>(std::bit_cast<uint32_t>(f) + 1);  // the next float up
     return f;
 }
 

@@ -2,7 +2,9 @@
 namespace ovf {
 
 // Shapes one sample: positive samples bend above bottomClip, negative ones
-// below -topClip, into a tanh curve towards full scale; in double precision.
+// below -topClip, into a tanh curve towards full scale; in double precision
+// with the C library's tanh (the rule the vector clipper is tested against;
+// the processing runs the vector clipper).
 float shapeSample(float x, float topClip, float bottomClip);
 
 // The smallest float magnitude from which the shaping of a threshold's half

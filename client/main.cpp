@@ -16,6 +16,7 @@
 #include "client/rms_peak_calculate.h"
 #include "client/simd_kernels.h"
 #include "framework/core/alloc.h"
+#include "framework/core/portablemath.h"
 
 namespace ovf {
 
@@ -76,14 +77,14 @@ OrlanLimiterClient::Snapshot OrlanLimiterClient::takeSnapshot() const {
     auto b = [this](int i) { return static_cast<const fw::BoolParameter*>(param(i))->value(); };
     Snapshot s;
     const float p0 = f(paramInputLevel), p5 = f(paramCeiling), p7 = f(paramMakeupGain);
-    s.inputGain = std::exp(p0 * kDbToLinear);
+    s.inputGain = fw::math::expf(p0 * kDbToLinear);
     s.clippingOn = b(paramClippingOn);
     s.topClip = f(paramTopClipping);
     s.bottomClip = std::fabs(f(paramBottomClipping));
     s.limiterOn = b(paramLimiterOn);
     s.ceilingDb = p5;
     s.kneeDb = f(paramKnee);
-    s.makeupGain = std::exp(p7 * kDbToLinear);
+    s.makeupGain = fw::math::expf(p7 * kDbToLinear);
     s.thresholdDb = p5 - p7;
     s.mix = f(paramMix) / 100.0f;
     return s;
@@ -129,7 +130,7 @@ void OrlanLimiterClient::reset(double sampleRate, int maxFrames, int numInputs, 
     clipMeterDb_ = 0;
     clipHoldSeconds_ = 0;
     clipMeterStep_ = static_cast<float>((sampleRate > 0 ? 1.0 / sampleRate : 0.0) / kOversampling);
-    attackCoeff_ = static_cast<float>(std::exp(-1.0 / ((attackConstant_ / sampleRate) * kOversampling)));
+    attackCoeff_ = static_cast<float>(fw::math::exp(-1.0 / ((attackConstant_ / sampleRate) * kOversampling)));
     for (AttackRelease* d : {&detectorLeft_, &detectorRight_}) {
         d->envelope = 0;
         d->rate = sampleRate * kOversampling;

@@ -1,7 +1,9 @@
 #pragma once
 // A thin vector layer so that each kernel is written once and compiled for
 // two instruction sets: SSE2 (4 floats / 2 doubles, every x86-64 CPU) and
-// AVX2 with FMA (8 floats / 4 doubles). Not included directly: the kernel
+// AVX2 (8 floats / 4 doubles). Every operation works lane by lane with the
+// IEEE rounding of its scalar form, and there is no fused multiply-add: a
+// kernel gives the same bits in every lane at every width. Not included directly: the kernel
 // translation units (simd_kernels_*.cpp) define OVF_SIMD_NS and, for AVX2,
 // OVF_SIMD_AVX2 and the matching target pragma, then include the kernels.
 // Everything lives in ovf::OVF_SIMD_NS, so the two builds never share a
@@ -47,8 +49,6 @@ inline F isNan(F a) { return {_mm256_cmp_ps(a.v, a.v, _CMP_UNORD_Q)}; }
 inline F select(F mask, F a, F b) { return {_mm256_blendv_ps(b.v, a.v, mask.v)}; }
 inline bool any(F mask) { return _mm256_movemask_ps(mask.v) != 0; }
 inline bool all(F mask) { return _mm256_movemask_ps(mask.v) == 0xFF; }
-// a * b + c in one rounding; for the maths functions only.
-inline F fma(F a, F b, F c) { return {_mm256_fmadd_ps(a.v, b.v, c.v)}; }
 
 inline I bits(F a) { return {_mm256_castps_si256(a.v)}; }
 inline F fromBits(I a) { return {_mm256_castsi256_ps(a.v)}; }
@@ -67,7 +67,6 @@ inline D operator-(D a, D b) { return {_mm256_sub_pd(a.v, b.v)}; }
 inline D operator*(D a, D b) { return {_mm256_mul_pd(a.v, b.v)}; }
 inline D operator/(D a, D b) { return {_mm256_div_pd(a.v, b.v)}; }
 inline D min(D a, D b) { return {_mm256_min_pd(a.v, b.v)}; }
-inline D fma(D a, D b, D c) { return {_mm256_fmadd_pd(a.v, b.v, c.v)}; }
 inline L bits(D a) { return {_mm256_castpd_si256(a.v)}; }
 inline D fromBits(L a) { return {_mm256_castsi256_pd(a.v)}; }
 inline L set1l(int64_t x) { return {_mm256_set1_epi64x(x)}; }
@@ -114,8 +113,6 @@ inline F isNan(F a) { return {_mm_cmpunord_ps(a.v, a.v)}; }
 inline F select(F mask, F a, F b) { return {_mm_or_ps(_mm_and_ps(mask.v, a.v), _mm_andnot_ps(mask.v, b.v))}; }
 inline bool any(F mask) { return _mm_movemask_ps(mask.v) != 0; }
 inline bool all(F mask) { return _mm_movemask_ps(mask.v) == 0xF; }
-// Without FMA hardware: two roundings (the maths functions allow for it).
-inline F fma(F a, F b, F c) { return {_mm_add_ps(_mm_mul_ps(a.v, b.v), c.v)}; }
 
 inline I bits(F a) { return {_mm_castps_si128(a.v)}; }
 inline F fromBits(I a) { return {_mm_castsi128_ps(a.v)}; }
@@ -134,7 +131,6 @@ inline D operator-(D a, D b) { return {_mm_sub_pd(a.v, b.v)}; }
 inline D operator*(D a, D b) { return {_mm_mul_pd(a.v, b.v)}; }
 inline D operator/(D a, D b) { return {_mm_div_pd(a.v, b.v)}; }
 inline D min(D a, D b) { return {_mm_min_pd(a.v, b.v)}; }
-inline D fma(D a, D b, D c) { return {_mm_add_pd(_mm_mul_pd(a.v, b.v), c.v)}; }
 inline L bits(D a) { return {_mm_castpd_si128(a.v)}; }
 inline D fromBits(L a) { return {_mm_castsi128_pd(a.v)}; }
 inline L set1l(int64_t x) { return {_mm_set1_epi64x(x)}; }

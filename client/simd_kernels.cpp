@@ -13,8 +13,8 @@ extern const StageKernels kStageKernels;
 
 namespace {
 
-bool cpuHasAvx2Fma() {
-    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+bool cpuHasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
     return has;
 }
 
@@ -27,7 +27,7 @@ std::atomic<const StageKernels*>& selected() {
 }  // namespace
 
 const StageKernels* stageKernelsFor(SimdLevel level) {
-    if (level == SimdLevel::avx2) return cpuHasAvx2Fma() ? &avx2::kStageKernels : nullptr;
+    if (level == SimdLevel::avx2) return cpuHasAvx2() ? &avx2::kStageKernels : nullptr;
     return &sse2::kStageKernels;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The vectorised stage loops, built for two instruction sets (SSE2 and
-// AVX2 + FMA, see simd.h) and chosen once for the CPU the plug-in runs on.
-// The stage modules (clipping, limiter, ...) call them through this table.
+// AVX2, see simd.h) and chosen once for the CPU the plug-in runs on. Both
+// compute the same floats: the choice changes the speed, never a sample or
+// a meter value. The stage modules (clipping, limiter, ...) call them
+// through this table.
 namespace ovf {
 
 // One up- or down-sampling filter as the resampling kernel reads and writes

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "framework/client/client.h"
+#include "framework/core/portablemath.h"
 
 namespace fw {
 
@@ -144,14 +145,14 @@ LogFloatParameter::LogFloatParameter(int index, const char* name, const char* la
     : FloatParameter(index, name, label, min, max, defaultValue, displayFormat) {}
 
 double LogFloatParameter::toNormalized(double v) const {
-    double lmin = std::log(minValue()), lmax = std::log(maxValue());
+    double lmin = fw::math::log(minValue()), lmax = fw::math::log(maxValue());
     if (!(v > 0) || lmax == lmin) return 0;
-    return clamp01((std::log(v) - lmin) / (lmax - lmin));
+    return clamp01((fw::math::log(v) - lmin) / (lmax - lmin));
 }
 
 double LogFloatParameter::fromNormalized(double n) const {
-    double lmin = std::log(minValue()), lmax = std::log(maxValue());
-    double v = std::exp(lmin + n * (lmax - lmin));
+    double lmin = fw::math::log(minValue()), lmax = fw::math::log(maxValue());
+    double v = fw::math::exp(lmin + n * (lmax - lmin));
     if (v < minValue()) v = minValue();
     if (v > maxValue()) v = maxValue();
     return v;
@@ -163,14 +164,14 @@ GainParameter::GainParameter(int index, const char* name, double maxDb, double d
       shape_(shape) {}
 
 double GainParameter::toNormalized(double v) const {
-    double maxAmp = std::pow(10.0, maxDb_ / 20.0);
-    double amp = std::pow(10.0, v / 20.0);
-    return clamp01(std::pow(amp / maxAmp, 1.0 / shape_));
+    double maxAmp = fw::math::pow(10.0, maxDb_ / 20.0);
+    double amp = fw::math::pow(10.0, v / 20.0);
+    return clamp01(fw::math::pow(amp / maxAmp, 1.0 / shape_));
 }
 
 double GainParameter::fromNormalized(double n) const {
-    double maxAmp = std::pow(10.0, maxDb_ / 20.0);
-    double v = 20.0 * std::log10(std::pow(n, shape_) * maxAmp);
+    double maxAmp = fw::math::pow(10.0, maxDb_ / 20.0);
+    double v = 20.0 * fw::math::log10(fw::math::pow(n, shape_) * maxAmp);
     if (v > maxDb_) v = maxDb_;
     return v;  // n = 0 gives -infinity
 }

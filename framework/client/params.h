@@ -150,7 +150,8 @@ public:
     double fromNormalized(double n) const override;
 };
 
-// Decibels from -infinity to maxDb; normalized n maps to 20 log10(n^shape * 10^(maxDb/20)).
+// Decibels from -infinity to maxDb; normalized n maps to 20 log10(n^shape * 10^(maxDb/20)),
+// computed with fw::math, so the same value with every C library.
 class GainParameter : public FloatParameter {
 public:
     GainParameter(int index, const char* name, double maxDb, double defaultDb, double shape = 2.0,

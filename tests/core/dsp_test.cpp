@@ -43,6 +43,36 @@ TEST(Filters, CoefficientsForFactor4) {
     }
 }
 
+// The design takes its sin and cos from fw::math (the same bits with every
+// C library); its coefficients are those of the C library's sin and cos.
+TEST(Filters, DesignEqualsTheCLibrarysAtEveryFactor) {
+    for (int factor = 1; factor <= 64; ++factor) {
+        SCOPED_TRACE(factor);
+        ovf::OversamplingFilter f;
+        f.designFor(factor, 48000);
+        const double w0 = static_cast<double>((0.5L * 48000 * 2 * 3.14159265358979323846264338327950288L) /
+                                              (static_cast<long double>(factor) * 48000));
+        const double s = std::sin(w0), c = std::cos(w0), alpha = s / std::sqrt(2.0);
+        EXPECT_EQ(f.b0, static_cast<float>(0.5 * (1.0 - c) / (1.0 + alpha)));
+        EXPECT_EQ(f.b1, static_cast<float>((1.0 - c) / (1.0 + alpha)));
+        EXPECT_EQ(f.a1, static_cast<float>(-2.0 * c / (1.0 + alpha)));
+        EXPECT_EQ(f.a2, static_cast<float>((1.0 - alpha) / (1.0 + alpha)));
+    }
+}
+
+// The detector's coefficients come from fw::math's exp; at the rates and
+// times of the processing they are the C library's, rounded to float.
+TEST(Detector, CoefficientsEqualTheCLibrarys) {
+    for (double rate : {32000.0, 176400.0, 192000.0, 384000.0, 1536000.0}) {
+        SCOPED_TRACE(rate);
+        int differ = 0;
+        for (float t = 1e-7f; t <= 300.0f; t *= 1.0001f)
+            differ += ovf::detectorCoefficient(rate, t) !=
+                      static_cast<float>(std::exp(-0.9996723430813206 / (rate * 0.001 * static_cast<double>(t))));
+        EXPECT_EQ(differ, 0);
+    }
+}
+
 TEST(Filters, FirstSampleAfterDesignAndZeroCount) {
     ovf::UpsamplingOpt_clean up;
     float in[2] = {0.5f, 0.25f}, out[8];

@@ -54,17 +54,19 @@ TEST(VecMath, BaselineLevelAlwaysThere) {
     }
 }
 
-// Maximum ulp error over the whole range of each function, per level.
+// Maximum ulp error over the whole range of each function, per level; and
+// every level gives the same bits (no fused operations anywhere).
 TEST(VecMath, UlpErrorTable) {
     struct Row {
         const char* name;
-        double limitSse2, limitAvx2;  // FMA makes the AVX2 build a little more accurate
-    } rows[] = {{"log10f", 2.0, 1.0}, {"expf", 1.5, 1.5}};
+        double limit;
+    } rows[] = {{"log10f", 1.0}, {"expf", 1.0}};
     // every 613th positive normal float, so all exponents and many mantissas
     std::vector<float> logIn;
     for (uint32_t b = 0x00800000u; b < 0x7F800000u; b += 613) logIn.push_back(fromBits(b));
     std::vector<float> expIn;
     for (double v = -87.33654; v <= 88.72283; v += 3e-5) expIn.push_back(static_cast<float>(v));
+    std::vector<float> firstLevel[2];
     for (const StageKernels* k : levels()) {
         SCOPED_TRACE(k->name);
         for (const Row& row : rows) {
@@ -73,6 +75,15 @@ TEST(VecMath, UlpErrorTable) {
             const std::vector<float>& in = isLog ? logIn : expIn;
             std::vector<float> out(in.size());
             (isLog ? k->log10f : k->expf)(in.data(), out.data(), static_cast<int>(in.size()));
+            std::vector<float>& first = firstLevel[isLog ? 0 : 1];
+            if (first.empty()) {
+                first = out;
+            } else {
+                size_t differ = 0;
+                for (size_t i = 0; i < in.size(); ++i)
+                    differ += std::bit_cast<uint32_t>(out[i]) != std::bit_cast<uint32_t>(first[i]);
+                EXPECT_EQ(differ, 0u) << "results differ from the first level";
+            }
             double worst = 0;
             float worstAt = 0;
             for (size_t i = 0; i < in.size(); ++i) {
@@ -80,8 +91,7 @@ TEST(VecMath, UlpErrorTable) {
                 const double e = ulpError(out[i], isLog ? std::log10(x) : std::exp(x));
                 if (e > worst) worst = e, worstAt = in[i];
             }
-            const double limit = std::strcmp(k->name, "avx2") == 0 ? row.limitAvx2 : row.limitSse2;
-            EXPECT_LE(worst, limit) << "at " << worstAt;
+            EXPECT_LE(worst, row.limit) << "at " << worstAt;
         }
     }
 }
@@ -92,10 +102,13 @@ TEST(VecMath, TanhAbsoluteError) {
     z.push_back(1e-300);
     z.push_back(1e300);
     z.push_back(INFINITY);
+    std::vector<double> first;
     for (const StageKernels* k : levels()) {
         SCOPED_TRACE(k->name);
         std::vector<double> t(z.size());
         k->tanhPositive(z.data(), t.data(), static_cast<int>(z.size()));
+        if (first.empty()) first = t;
+        EXPECT_EQ(std::memcmp(first.data(), t.data(), sizeof(double) * t.size()), 0) << "differs from the first level";
         double worst = 0;
         for (size_t i = 0; i < z.size(); ++i) worst = std::max(worst, std::fabs(t[i] - std::tanh(z[i])));
         EXPECT_LE(worst, 5e-16);
