@@ -86,12 +86,11 @@ fw::Click UICellMenu::onMouseClick(int x, int y, fw::MouseButton, bool, fw::Mous
         if (r != kNoCell && r < n) t = r;
     } else {
         if (r != 0) return fw::Click::unhandled;
-        t = currentItem();
+        const int c = currentItem();
+        if (c >= 0 && c < n) t = c;
     }
     if (mstate.altPressed && t >= 0) {
-        param_->beginParamEdit();
-        param_->setFromGUI(param_->defaultValue());
-        param_->endParamEdit();
+        setToValue(param_->defaultValue());
         if (isOpen_ && style_.popup) close();
         return fw::Click::startDrag;
     }

@@ -3,6 +3,7 @@
 // preset parameters joined to a client whose host command records the
 // edits, neighbours below and beside the menu, and the expected look of a
 // cell drawn by the test itself with the same font.
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>

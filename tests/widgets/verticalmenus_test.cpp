@@ -279,6 +279,42 @@ TYPED_TEST(VerticalMenus, PresetListsAndValuesThatTheTableDoesNotCover) {
     }
 }
 
+TYPED_TEST(VerticalMenus, PresetParameterThatNoClientHoldsIsSetWithoutAHostReport) {
+    IntegerParameter p{30, "Choice", "", 0, 5, 0};
+    LinearFloatParameter loose{70, "Loose", "", -10.0, 10.0, 0.0};  // joined to no client
+    Parameter* const presets[] = {nullptr, &loose};
+    VMenu<TypeParam> m(&p, presets);
+    m.clickAt(60, 10);
+    m.clickAt(60, 2 * kH + 10);
+    EXPECT_EQ(loose.value(), -4.0);
+    EXPECT_EQ(m.recorder.events, (std::vector<std::string>{"begin 30", "set 30 0.4000", "end 30"}));
+    EXPECT_FALSE(loose.isEdited());
+}
+
+TYPED_TEST(VerticalMenus, ChoiceInsideAnotherWidgetsOpenGestureLeavesItOpenAndBalanced) {
+    IntegerParameter p{30, "Choice", "", 0, 5, 0};
+    PresetParams pp;
+    Parameter* const presets[] = {nullptr, &pp.f1};
+    VMenu<TypeParam> m(&p, presets);
+    m.join(&pp.f1);
+    pp.f1.beginParamEdit();  // another widget holds a gesture on a preset parameter
+    m.clickAt(60, 10);
+    m.clickAt(60, 1 * kH + 10);
+    EXPECT_TRUE(pp.f1.isEdited());  // still the other widget's
+    pp.f1.endParamEdit();
+    EXPECT_FALSE(pp.f1.isEdited());
+    EXPECT_TRUE(gesturesBalanced(m.recorder.events));
+    // The menu closed by focus loss while a gesture is open on its own parameter.
+    p.beginParamEdit();
+    m.clickAt(60, 10);
+    m.host.click(290, 290);
+    EXPECT_FALSE(m.menu->isOpen());
+    p.endParamEdit();
+    EXPECT_FALSE(p.isEdited());
+    EXPECT_TRUE(gesturesBalanced(m.recorder.events));
+    pp.f1.setClient(nullptr);
+}
+
 TYPED_TEST(VerticalMenus, AltClickRestoresTheDefaultWithoutThePresetRow) {
     IntegerParameter p{30, "Choice", "", 0, 5, 1};
     PresetParams pp;
