@@ -22,6 +22,10 @@ packages=(
   sordi
   jalv
   jackd1
+  # VST3: the independent C headers our ABI declarations are checked against,
+  # and a real host (Ardour: its plug-in scanner, its Lua session tool, its exporter)
+  dpf-source
+  ardour
   # tests and benchmarks
   googletest
   libgtest-dev

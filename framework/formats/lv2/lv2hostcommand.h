@@ -6,21 +6,19 @@
 //
 // The editor makes its requests on its window's event thread, while the host
 // expects them on its own UI thread. Once the host has called the UI's idle
-// interface, requests travel editor → host through a queue that idle()
+// interface, requests travel editor → host through the queue that idle()
 // drains on the host's UI thread; a host that never calls idle gets them
 // directly.
 #include <lv2/ui/ui.h>
 
-#include <atomic>
-
+#include "framework/client/editortohost.h"
 #include "framework/client/hostcommand.h"
-#include "framework/core/ringbuffer.h"
 
 namespace fw {
 
-class LV2HostCommand final : public IHostCommand {
+class LV2HostCommand final : public IHostCommand, private EditorToHost {
 public:
-    LV2HostCommand();
+    LV2HostCommand() = default;
 
     // [UI thread] The host's callbacks of one UI instance; any may be null.
     void attach(LV2UI_Write_Function write, LV2UI_Controller controller, const LV2UI_Touch* touch,
@@ -37,21 +35,8 @@ public:
     void idle();
 
 private:
-    enum class Kind : uint8_t { touchOn, touchOff, value, resize };
-    struct Request {
-        Kind kind;
-        int a;      // parameter index or width
-        int b;      // height
-        float value;
-    };
-    // [window event thread] Queued once the host idles, else delivered now.
-    void submit(const Request& r);
     // [host UI thread, or the event thread before the host idles]
-    void deliver(const Request& r);
-
-    // editor → host requests; a full queue drops the newest.
-    RingBuffer<Request> toHost_;
-    std::atomic<bool> hostIdles_{false};
+    void deliver(const HostRequest& r) override;
 
     LV2UI_Write_Function write_ = nullptr;
     LV2UI_Controller controller_ = nullptr;
