@@ -26,6 +26,8 @@ packages=(
   # and a real host (Ardour: its plug-in scanner, its Lua session tool, its exporter)
   dpf-source
   ardour
+  # VST3: the cross compiler that checks the Windows form of the declarations
+  g++-mingw-w64-x86-64-posix
   # tests and benchmarks
   googletest
   libgtest-dev

@@ -13,8 +13,10 @@
 #include "framework/formats/vst3/vst3client.h"
 #include "framework/formats/vst3/vst3factory.h"
 
+// The Windows build names its exports in a .def file; elsewhere the version
+// script keeps only these.
 #if defined(_WIN32)
-#define OVF_VST3_EXPORT __declspec(dllexport)
+#define OVF_VST3_EXPORT
 #else
 #define OVF_VST3_EXPORT __attribute__((visibility("default")))
 #endif

@@ -3,6 +3,7 @@
 #include "framework/formats/vst3/vst3view.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "framework/formats/vst3/vst3client.h"
 
@@ -12,16 +13,16 @@ using namespace vst3;
 
 namespace {
 
-// The window system the editor opens in on this platform: change these two
-// lines when another window system gets its window.
+// The window system the editor opens in on this platform (empty: none yet).
+// The one place to change when another window system gets its window.
 #if defined(__linux__)
-constexpr const char* kEditorPlatformType = kPlatformTypeX11EmbedWindowID;
+constexpr std::string_view kEditorPlatformType = kPlatformTypeX11EmbedWindowID;
 constexpr GraphicsBackend kEditorBackend = GraphicsBackend::x11;
 #elif defined(_WIN32)
-constexpr const char* kEditorPlatformType = nullptr;  // kPlatformTypeHWND once the Win32 window is built
+constexpr std::string_view kEditorPlatformType = "";  // kPlatformTypeHWND once the Win32 window is built
 constexpr GraphicsBackend kEditorBackend = GraphicsBackend::win32;
 #else
-constexpr const char* kEditorPlatformType = nullptr;
+constexpr std::string_view kEditorPlatformType = "";
 constexpr GraphicsBackend kEditorBackend = GraphicsBackend::autodetect;
 #endif
 
@@ -55,7 +56,7 @@ const Linux::ITimerHandlerVtbl VST3View::timerVtbl = {
 };
 
 bool VST3View::supportsPlatform(FIDString type) {
-    return kEditorPlatformType && type && std::strcmp(type, kEditorPlatformType) == 0;
+    return !kEditorPlatformType.empty() && type && kEditorPlatformType == type;
 }
 
 VST3View::VST3View(VST3Client& wrapper) : wrapper_(wrapper) {
