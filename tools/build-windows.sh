@@ -24,7 +24,7 @@ packages=(
   cmake
   ninja-build
   libstb-dev
-  fonts-dejavu-core
+  fonts-noto-extra
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -13,7 +13,7 @@ packages=(
   pkg-config
   libstb-dev
   libx11-dev
-  fonts-dejavu-core
+  fonts-noto-extra
   # LV2 headers, hosts and tools
   lv2-dev
   liblilv-dev
@@ -29,6 +29,7 @@ packages=(
   # VST3: the cross compiler that checks the Windows form of the declarations
   g++-mingw-w64-x86-64-posix
   # tests and benchmarks
+  fonts-dejavu-core
   googletest
   libgtest-dev
   libgmock-dev

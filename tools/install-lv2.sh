@@ -7,7 +7,7 @@ set -euo pipefail
 build_dir=${1:-build}
 bundle="$build_dir/orlan-vael-free.lv2"
 target_root=${LV2_INSTALL_DIR:-$HOME/.lv2}
-for f in liborlan-vael-free.so manifest.ttl; do
+for f in liborlan-vael-free.so manifest.ttl display-font-license.txt; do
   if [ ! -f "$bundle/$f" ]; then
     echo "install-lv2: $bundle/$f is missing; build first (ninja -C $build_dir orlan-vael-free-lv2-bundle)" >&2
     exit 1
@@ -17,7 +17,7 @@ mkdir -p "$target_root"
 # A fresh copy beside the old one, then swapped in, so a host never sees half a bundle.
 staging=$(mktemp -d "$target_root/.orlan-vael-free.XXXXXX")
 trap 'rm -rf "$staging"' EXIT
-cp "$bundle/liborlan-vael-free.so" "$bundle/manifest.ttl" "$staging/"
+cp "$bundle/liborlan-vael-free.so" "$bundle/manifest.ttl" "$bundle/display-font-license.txt" "$staging/"
 chmod 755 "$staging"
 rm -rf "$target_root/orlan-vael-free.lv2"
 mv "$staging" "$target_root/orlan-vael-free.lv2"

@@ -46,7 +46,11 @@ constexpr Box kLimiterFrame{253, 30, 730, 274};
 constexpr Box kBadgeFrame{5, 290, 172, 382};
 constexpr Box kMeterFrame{176, 290, 730, 382};
 constexpr Box kCurveScreen{52, 84, 246, 250};
-constexpr Box kMeterWindow{273, 316, 718, 365};
+// The meter window's left edge lies where the bars' first LEDs begin
+// (6 % of the bar's width past its left end, less the LED's own half width).
+constexpr Box kMeterWindow{275, 316, 718, 365};
+// Right edge of the IN and OUT captions.
+constexpr float kPeakCaptionRight = 218.0f;
 constexpr float kFooterTop = 394.0f;
 
 // Palette.
@@ -86,9 +90,9 @@ void engrave(const Typeface& face, Raster& r, std::string_view text, float x, fl
     face.draw(r, text, x, baseline, style);
 }
 
-TextStyle titleStyle(Align align) { return {11.5f, kTitle, 0.3f, align}; }
+TextStyle titleStyle(Align align) { return {13.5f, kTitle, 0.3f, align}; }
 
-TextStyle headingStyle() { return {9.0f, kAccentMuted, 1.6f, Align::left}; }
+TextStyle headingStyle() { return {10.5f, kAccentMuted, 1.6f, Align::left}; }
 
 // A recessed section with a faint lighter face and a thin bevel.
 void sectionFrame(Raster& r, Box b) {
@@ -105,6 +109,10 @@ void plate(Raster& r, Box b, float radius) {
     r.fill(intersect(roundRect(b.l, b.t, b.r, b.b, radius), roundRect(b.l - 4, b.t - 4, b.r + 4, b.t + 2.5f, 2)),
            verticalGradient(b.t, rgb(60, 50, 30, 0.35f), b.t + 3.0f, rgb(60, 50, 30, 0.0f)), around(b, 1));
 }
+
+// A peak read-out's plate: 20 pixels high around the read-out's centre line,
+// from left of its text to under the meter window's edge.
+Box peakPlate(Box readout) { return {223.0f, readout.cy() - 10.0f, 277.0f, readout.cy() + 10.0f}; }
 
 // Plate of about plateWidth x plateHeight around the centre of a value label's box.
 Box plateFor(Box label, float plateWidth, float plateHeight) {
@@ -155,22 +163,22 @@ void meterScale(const Typeface& face, Raster& r) {
         const Rgba c = m.db >= 0.0f ? kAccent : kTitle;
         vline(r, x, top - 5.5f, top - 1.5f, 1.2f, c);
         vline(r, x, bottom + 1.5f, bottom + 5.5f, 1.2f, c);
-        engrave(face, r, m.text, x, top - 8.0f, {8.5f, c, 0.0f, Align::centre});
+        engrave(face, r, m.text, x, top - 8.0f, {10.0f, c, 0.0f, Align::centre});
     }
-    engrave(face, r, "dB", meterX(-60.0f) - 14.0f, top - 8.0f, {8.5f, kDim, 0.0f, Align::right});
+    engrave(face, r, "dB", meterX(-60.0f) - 14.0f, top - 8.0f, {10.0f, kDim, 0.0f, Align::right});
 }
 
 void header(const Typeface& face, Raster& r) {
     r.fill(roundRect(-10, -10, kHeader.r + 10, kHeader.b, 0), verticalGradient(0, rgb(20, 21, 24), kHeader.b, rgb(14, 15, 17)),
            {0, 0, kHeader.r, kHeader.b + 1});
     hline(r, 0, kHeader.r, kHeader.b + 0.5f, 1.0f, rgb(255, 255, 255, 0.08f));
-    const TextStyle name{17.0f, kTitle, 0.2f, Align::left};
+    const TextStyle name{20.0f, kTitle, 0.2f, Align::left};
     const std::string_view first = "Orlan-Vael";
     engrave(face, r, first, 12.0f, 19.0f, name);
     TextStyle edition = name;
     edition.colour = kAccent;
     engrave(face, r, "-Free", 12.0f + face.advance(first, name) + name.spacing, 19.0f, edition);
-    engrave(face, r, "SOFT CLIPPER  /  PEAK LIMITER", 723.0f, 17.0f, {9.0f, kDim, 1.4f, Align::right});
+    engrave(face, r, "SOFT CLIPPER  /  PEAK LIMITER", 723.0f, 17.0f, {10.5f, kDim, 1.4f, Align::right});
 }
 
 void clipperSection(const Typeface& face, Raster& r) {
@@ -178,7 +186,7 @@ void clipperSection(const Typeface& face, Raster& r) {
     engrave(face, r, "SOFT CLIPPER", kClipperFrame.l + 9.0f, 45.0f, headingStyle());
 
     // Clip-amount LED: caption and a dark well for its discs.
-    engrave(face, r, "CLIP", kClipLed.l - 6.0f, 45.5f, {9.0f, kDim, 1.2f, Align::right});
+    engrave(face, r, "CLIP", kClipLed.l - 6.0f, 45.5f, {10.5f, kDim, 1.2f, Align::right});
     fillBox(r, {kClipLed.l + 2.0f, kClipLed.t + 0.5f, kClipLed.r - 3.0f, kClipLed.b - 0.5f}, 4.0f,
             solid(rgb(10, 10, 12)));
     strokeBox(r, {kClipLed.l + 2.0f, kClipLed.t + 0.5f, kClipLed.r - 3.0f, kClipLed.b - 0.5f}, 4.0f, 1.0f,
@@ -220,22 +228,27 @@ void limiterSection(const Typeface& face, Raster& r) {
 
 void meterSection(const Typeface& face, Raster& r) {
     sectionFrame(r, kMeterFrame);
+    // The peak read-outs' plates run into the meter window, which covers their
+    // right ends: each read-out reads as the first cell of its bar, and its
+    // plate reaches as close to the bar's first LED as the window's edge. The
+    // read-outs keep their text size at every editor size, so the plates are
+    // wide enough for their widest text at the small sizes too.
+    for (const Box peak : {kInputPeak, kOutputPeak}) plate(r, peakPlate(peak), 3.0f);
+    const TextStyle mark{12.0f, kAccentMuted, 1.0f, Align::right};
+    engrave(face, r, "IN", kPeakCaptionRight, kInputPeak.cy() + face.capHeight(mark) * 0.5f, mark);
+    engrave(face, r, "OUT", kPeakCaptionRight, kOutputPeak.cy() + face.capHeight(mark) * 0.5f, mark);
+
     const Box w = kMeterWindow;
     fillBox(r, {w.l, w.t + 1.0f, w.r, w.b + 1.0f}, 4.0f, solid(rgb(255, 255, 255, 0.07f)));
     fillBox(r, w, 4.0f, verticalGradient(w.t, rgb(4, 4, 5), w.b, rgb(12, 12, 14)));
     // Divider between the two bars.
     hline(r, w.l + 4, w.r - 4, (w.t + w.b) * 0.5f, 1.0f, rgb(255, 255, 255, 0.05f));
     meterScale(face, r);
-
-    for (const Box peak : {kInputPeak, kOutputPeak}) plate(r, {221.0f, peak.cy() - 9.0f, 271.0f, peak.cy() + 9.0f}, 3.0f);
-    const TextStyle mark{10.0f, kAccentMuted, 1.0f, Align::right};
-    engrave(face, r, "IN", 216.0f, kInputPeak.cy() + face.capHeight(mark) * 0.5f, mark);
-    engrave(face, r, "OUT", 216.0f, kOutputPeak.cy() + face.capHeight(mark) * 0.5f, mark);
 }
 
 void badge(const Typeface& face, Raster& r) {
     sectionFrame(r, kBadgeFrame);
-    engrave(face, r, "Keldran", kVersionLabel.cx(), 329.0f, {17.0f, kTitle, 1.5f, Align::centre});
+    engrave(face, r, "Keldran", kVersionLabel.cx(), 329.0f, {20.0f, kTitle, 1.5f, Align::centre});
     hline(r, kVersionLabel.cx() - 30.0f, kVersionLabel.cx() + 30.0f, 336.5f, 1.0f, withAlpha(kAccent, 0.8f));
     plate(r, {kVersionLabel.l + 1.0f, kVersionLabel.cy() - 10.0f, kVersionLabel.r - 1.0f, kVersionLabel.cy() + 10.0f}, 3.0f);
 }

@@ -34,7 +34,8 @@ void UILabel::setText(const char* text) { setText(text ? std::string_view(text) 
 
 // [drawing thread]
 void UILabel::onDrawRaw(fw::ImageRef<fw::RGBA> rawMap, std::span<const fw::box2i> dirtyRects) {
-    drawCentredText(rawMap, position(), dirtyRects, *font_, text(), static_cast<float>(fontSize_), 0.5f, labelColor_);
+    drawCentredText(rawMap, position(), dirtyRects, *font_, text(), static_cast<float>(fontSize_), kLetterSpacing,
+                    labelColor_);
 }
 
 }  // namespace ovf

@@ -30,6 +30,9 @@ public:
     // [drawing thread]
     void onDrawRaw(fw::ImageRef<fw::RGBA> rawMap, std::span<const fw::box2i> dirtyRects) override;
 
+    // Extra advance between characters, in pixels, at every size.
+    static constexpr float kLetterSpacing = 0.5f;
+
 private:
     size_t length_ = 0;
     char* heapText_ = nullptr;

@@ -218,7 +218,7 @@ TEST(KnobFilmstrips, FramesAreRoundKnobsWhosePointerSweeps270Degrees) {
 TEST(DisplayFont, IsTheSystemBoldFaceWithEveryPrintableCharacter) {
     const Asset a = ovf::displayFont();
     ASSERT_FALSE(a.empty());
-    EXPECT_EQ(bytesOf(a), readFile(OVF_DISPLAY_FONT_SOURCE));
+    EXPECT_EQ(bytesOf(a), readFile(OVF_DISPLAY_FACE));
     stbtt_fontinfo info;
     ASSERT_TRUE(stbtt_InitFont(&info, a.data, stbtt_GetFontOffsetForIndex(a.data, 0)));
     for (int c = 0x21; c <= 0x7E; ++c) EXPECT_NE(stbtt_FindGlyphIndex(&info, c), 0) << char(c);
@@ -229,7 +229,7 @@ TEST(Generator, WritesTheSameBytesEveryRunAndTheEmbeddedOnesAreCurrent) {
     fs::remove_all(root);
     const fs::path runs[] = {root / "first", root / "second"};
     for (const fs::path& out : runs) {
-        const std::string command = std::string("\"") + OVF_MAKE_ASSETS + "\" --font \"" + OVF_DISPLAY_FONT_SOURCE +
+        const std::string command = std::string("\"") + OVF_MAKE_ASSETS + "\" --font \"" + OVF_DISPLAY_FACE +
                                     "\" --out \"" + out.string() + "\"";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }

@@ -297,6 +297,16 @@ TEST_F(PluginTest, ManifestMatchesTheHandWrittenOne) {
     EXPECT_EQ(readFile(OVF_LV2_BUNDLE "/manifest.ttl"), golden);
 }
 
+// The library embeds the display face; its licence (the SIL Open Font
+// License) asks that every copy carry the face's copyright and the licence.
+TEST(Bundle, CarriesTheDisplayFaceLicence) {
+    const std::string licence = readFile(OVF_LV2_BUNDLE "/display-font-license.txt");
+    EXPECT_NE(licence.find("Copyright"), std::string::npos);
+    EXPECT_NE(licence.find("Google"), std::string::npos);
+    EXPECT_NE(licence.find("SIL Open Font License"), std::string::npos);
+    EXPECT_NE(licence.find("PERMISSION & CONDITIONS"), std::string::npos);
+}
+
 TEST_F(PluginTest, ManifestBufferEdges) {
     const std::string name = "lib orlan\"vael.so";
     const int length = lib.manifest(nullptr, 0, name.data(), static_cast<int>(name.size()));

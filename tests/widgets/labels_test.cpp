@@ -191,8 +191,11 @@ TEST(TextLabel, VersionLabelIsCentredBrownText) {
 }
 
 TEST(TextLabel, TextWiderThanTheBoxIsCut) {
-    // At the smallest editor size the box is 65 x 20 and the text keeps 12 pixels.
+    // At the smallest editor size the box is 65 x 20 and the text keeps 12
+    // pixels; the version text fits it in the display face, a longer one does not.
     VersionHost h(box2i{3, 223, 68, 243});
+    h.widget->setText("Free version 1.0 of the editor");
+    h.host.paintAll();
     const ImageRef<RGBA> img = h.host.image();
     for (int y = 215; y < 250; ++y)
         for (int x = 0; x < 80; ++x)
@@ -201,6 +204,7 @@ TEST(TextLabel, TextWiderThanTheBoxIsCut) {
             }
     const box2i ink = inkBox(h);
     EXPECT_EQ(ink.min_x, 0) << "the text runs past the box's left edge";
+    EXPECT_EQ(ink.max_x, 65) << "the text runs past the box's right edge";
     expectTiledRepaintEqualsFull(h, 4, 2);
 }
 
