@@ -26,17 +26,7 @@ packages=(
   libstb-dev
   fonts-noto-extra
 )
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  SUDO=""
-  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq "${missing[@]}" >/dev/null
-fi
+tools/install-missing.sh "${packages[@]}"
 
 echo "== build-time tools (native) =="
 cmake -S . -B "$out/host-tools" -G Ninja -DCMAKE_BUILD_TYPE=Release -DOVF_HOST_TOOLS_ONLY=ON >/dev/null

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Runs every test: the normal build, the Windows cross-build, then the tests
-# again under AddressSanitizer with UndefinedBehaviorSanitizer, then the
-# threaded tests under ThreadSanitizer.
+# Runs every test: the normal build, the Windows cross-build with its test
+# programs under Wine, then the tests again under AddressSanitizer with
+# UndefinedBehaviorSanitizer, then the threaded tests under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
@@ -25,8 +25,8 @@ run_suite() {  # build-dir extra-cmake-args... ; then ctest args after --
 echo "== tests =="
 run_suite build-tests -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-echo "== Windows cross-build =="
-tools/build-windows.sh build-windows
+echo "== Windows cross-build, its programs under Wine =="
+tools/wine-test.sh build-windows
 
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer =="
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \

@@ -9,6 +9,12 @@
 // Two per-window locks serialise them: one around every call into the
 // listener (animation, input, painting), one around the dirty-area
 // recomputation, which painting also takes.
+//
+// Threads on Windows (win32window.cpp): none of the window's own. Every
+// listener call runs on the host's UI thread, from the window's messages:
+// a 15 ms WM_TIMER ticks, the mouse messages bring the input, WM_SIZE the
+// size. Below, "window tick thread" and "window event thread" mean that
+// thread on Windows.
 #include <cstdint>
 
 #include "framework/graphics/box.h"
@@ -62,15 +68,17 @@ public:
 class IWindow {
 public:
     virtual ~IWindow() = default;
-    // The platform handle of the child window (an X11 Window id on Linux).
+    // The platform handle of the child window (an X11 Window id on Linux, an
+    // HWND on Windows).
     virtual void* systemHandle() = 0;
-    // [UI thread] Resizes the child window; the listener gets onResized.
+    // [UI thread] Resizes the child window; the listener gets onResized (on
+    // Windows at once, or right after the listener call it came from).
     virtual bool requestResize(int width, int height) = 0;
 };
 
 // [UI thread] Creates the platform child window under parentHandle (an X11
-// Window id on Linux), or returns null when it cannot. Destroying the
-// IWindow closes it and joins its threads.
+// Window id on Linux, an HWND on Windows), or returns null when it cannot.
+// Destroying the IWindow closes it and joins its threads.
 IWindow* createWindow(WindowBackend backend, void* parentHandle, IWindowListener* listener, int width, int height);
 
 }  // namespace fw

@@ -13,6 +13,8 @@
 #include <mutex>
 #include <thread>
 
+#include "tests/support/pixel_compare.h"
+
 namespace x11test {
 
 namespace {
@@ -145,18 +147,11 @@ fw::OwnedImage<fw::RGBA> readWindow(Display* d, Window w) {
 }
 
 long firstDifference(const fw::OwnedImage<fw::RGBA>& shown, fw::ImageRef<fw::RGBA> expected) {
-    if (shown.width() != expected.w || shown.height() != expected.h) return 0;
-    for (int y = 0; y < expected.h; ++y) {
-        for (int x = 0; x < expected.w; ++x) {
-            const fw::RGBA a = shown.at(x, y), b = expected.at(x, y);
-            if (a.r != b.r || a.g != b.g || a.b != b.b) return static_cast<long>(y) * expected.w + x;
-        }
-    }
-    return -1;
+    return pixeltest::firstDifference(shown, expected);
 }
 
 bool sameRGB(const fw::OwnedImage<fw::RGBA>& shown, fw::ImageRef<fw::RGBA> expected) {
-    return firstDifference(shown, expected) < 0;
+    return pixeltest::sameRGB(shown, expected);
 }
 
 bool waitForPixels(Display* d, Window w, const std::function<fw::ImageRef<fw::RGBA>()>& expected,
@@ -164,19 +159,7 @@ bool waitForPixels(Display* d, Window w, const std::function<fw::ImageRef<fw::RG
     return waitUntil([&] { return sameRGB(readWindow(d, w), expected()); }, timeout);
 }
 
-void writePPM(const std::string& path, fw::ImageRef<fw::RGBA> img) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return;
-    std::fprintf(f, "P6\n%d %d\n255\n", img.w, img.h);
-    for (int y = 0; y < img.h; ++y) {
-        for (int x = 0; x < img.w; ++x) {
-            const fw::RGBA p = img.at(x, y);
-            const unsigned char rgb[3] = {p.r, p.g, p.b};
-            std::fwrite(rgb, 1, 3, f);
-        }
-    }
-    std::fclose(f);
-}
+void writePPM(const std::string& path, fw::ImageRef<fw::RGBA> img) { pixeltest::writePPM(path, img); }
 
 void pointerTo(Display* d, Window w, int x, int y) {
     int rx, ry;
