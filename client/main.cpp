@@ -46,6 +46,22 @@ fw::PluginInfo pluginIdentity() {
     return info;
 }
 
+void inputMeterOf(const float* inL, const float* inR, int frames, float inputGain, float* meter) {
+    const float g = inputGain;
+    for (int j = 0; j < frames; ++j) meter[j] = (inR[j] * g) * 0.5f + (inL[j] * g) * 0.5f;
+}
+
+void mixDryWet(const float* inL, const float* inR, float* outL, float* outR, int frames, float inputGain,
+               float mix) {
+    const float g = inputGain, dry = 1.0f - mix, wet = mix;
+    for (int j = 0; j < frames; ++j) {
+        const float l = dry * (inL[j] * g) + outL[j] * wet;
+        const float r = dry * (inR[j] * g) + outR[j] * wet;
+        outL[j] = std::isfinite(l) ? l : 0.0f;
+        outR[j] = std::isfinite(r) ? r : 0.0f;
+    }
+}
+
 OrlanLimiterClient::OrlanLimiterClient() = default;
 
 OrlanLimiterClient::~OrlanLimiterClient() { freeBuffers(); }
@@ -325,24 +341,12 @@ void OrlanLimiterClient::processAudio(const float* const* inputs, int numInputs,
             std::memset(clipAmountDb_, 0, sizeof(float) * static_cast<size_t>(n));
         }
     } else {
-        const float g = s.inputGain;
-        for (int j = 0; j < frames; ++j) inputMeter_[j] = (inR[j] * g) * 0.5f + (inL[j] * g) * 0.5f;
-
+        inputMeterOf(inL, inR, frames, s.inputGain, inputMeter_);
         runChain(s, inL, inR, outL, outR, frames);
-
-        const float dry = 1.0f - s.mix, wet = s.mix;
-        for (int j = 0; j < frames; ++j) {
-            outL[j] = dry * (inL[j] * g) + outL[j] * wet;
-            outR[j] = dry * (inR[j] * g) + outR[j] * wet;
-        }
+        mixDryWet(inL, inR, outL, outR, frames, s.inputGain, s.mix);
         for (int c = numInputs; c < numOutputs; ++c)
             std::memset(outputs[c], 0, sizeof(float) * static_cast<size_t>(frames));
-
-        // Never hand the host a non-finite sample, and do not carry one on.
-        for (int c = 0; c < 2; ++c) {
-            float* o = outputs[c];
-            for (int j = 0; j < frames; ++j) o[j] = std::isfinite(o[j]) ? o[j] : 0.0f;
-        }
+        // A non-finite sample is not carried on either.
         sanitizeCarriedState();
     }
 

@@ -28,6 +28,16 @@ enum ParamIndex : int {
 
 inline constexpr int kOversampling = 4;
 
+// The input meter of a block: one mono value per frame,
+// (R x gain) x 0.5 + (L x gain) x 0.5.
+void inputMeterOf(const float* inL, const float* inR, int frames, float inputGain, float* meter);
+
+// The dry/wet mix into the outputs, which hold the wet signal:
+// out = (1 - mix) (in x gain) + out x mix. A sample that is not finite
+// becomes 0: the host never gets one.
+void mixDryWet(const float* inL, const float* inR, float* outL, float* outR, int frames, float inputGain,
+               float mix);
+
 class OrlanLimiterClient : public fw::Client {
 public:
     OrlanLimiterClient();
