@@ -1,6 +1,7 @@
 #include "editor/widgets/peakclickablelabel.h"
 
 #include "editor/widgets/decibels.h"
+#include "editor/widgets/readoutrules.h"
 
 namespace ovf {
 
@@ -18,12 +19,8 @@ void UIPEAKClickableLabel::feed(float& running, float& shown, const float* value
         runningHighestDb_ = -119.0f;
         shownHighestDb_ = -119.0f;
     }
-    for (int i = 0; i < count; ++i)
-        if (values[i] > running) running = values[i];
-    if (running >= shown) {
-        shown = running;
-        sendValueText(linear ? linearToDb(running) : running);
-    }
+    running = runningMaximum(running, values, count);
+    if (raiseHold(shown, running)) sendValueText(linear ? linearToDb(running) : running);
 }
 
 // [audio thread]

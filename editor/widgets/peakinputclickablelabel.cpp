@@ -1,8 +1,7 @@
 #include "editor/widgets/peakinputclickablelabel.h"
 
-#include <cmath>
-
 #include "editor/widgets/decibels.h"
+#include "editor/widgets/readoutrules.h"
 
 namespace ovf {
 
@@ -16,15 +15,8 @@ void UIPEAKInputClickableLabel::feed(float& shown, const float* values, int coun
         shownHighest_ = 0.0f;
         shownHighestDb_ = -119.0f;
     }
-    float peak = 1e-10f;
-    for (int i = 0; i < count; ++i) {
-        const float a = std::fabs(values[i]);
-        if (a > peak) peak = a;
-    }
-    if (peak >= shown) {
-        shown = peak;
-        sendValueText(linear ? linearToDb(peak) : peak);
-    }
+    const float peak = blockPeak(values, count);
+    if (raiseHold(shown, peak)) sendValueText(linear ? linearToDb(peak) : peak);
 }
 
 // [audio thread]

@@ -3,8 +3,10 @@
 // than the initial one included), and parameter changes heard by the value
 // labels, the curves, the menus and the bar level label; the statistical
 // displays' feeds and the bar graph's values, with blocks of any length and
-// values that are not levels.
+// values that are not levels; every feed of the rest of the read-out family.
+#include <cmath>
 #include <limits>
+#include <tuple>
 #include <vector>
 
 #include "editor/widgets/UIClippingcurvetopcontroller.h"
@@ -19,6 +21,7 @@
 #include "editor/widgets/ledbargraph_horizontal.h"
 #include "editor/widgets/peakclickablelabel.h"
 #include "editor/widgets/peakinputclickablelabel.h"
+#include "readout_family.h"
 #include "tests/support/allocation_counter.h"
 #include "widget_host.h"
 
@@ -111,6 +114,61 @@ TEST(WidgetFeeds, LevelDisplaysBargraphAndMenusAllocateNothingOnTheAudioThread) 
             graph->setValues(levels);
             choice.setFromHost(b / 50.0);
             p.makeupGain.setFromHost(1.0 - b / 50.0);
+        }
+        count = scope.count();
+    }
+    EXPECT_EQ(count, 0);
+    gui.destroyChildren();
+}
+
+// The rest of the read-out family: every feed, with block sizes that change
+// from call to call (the signal-to-distortion buffer is not resized by a
+// feed), NaN and infinite values, resets waiting for the feed.
+TEST(WidgetFeeds, ReadoutFamilyFeedsAllocateNothing) {
+    if (!alloccount::kAllocationsCounted) GTEST_SKIP() << "allocations are not counted under the sanitizers";
+    HostGui gui(735, 450);
+    OffscreenHost host(gui);
+    ReadoutFamily family(gui, displayFont());
+    auto [out, rms, gr, crest, sdr, amt, act, any] =
+        std::tuple(family.out, family.rms, family.gr, family.crest, family.sdr, family.amt, family.act, family.any);
+    ovf::ClickableReadout* const* all = family.all;
+    host.resize(735, 450);
+    for (int i = 0; i < 8; ++i) {
+        all[i]->setPosition(box2i{10, 10 + 40 * i, 110, 40 + 40 * i});
+    }
+    host.paintAll();
+
+    std::vector<float> a(2048), b(2048);
+    for (int i = 0; i < 2048; ++i) {
+        a[i] = 0.8f * std::sin(0.01f * static_cast<float>(i));
+        b[i] = i % 97 == 0 ? std::numeric_limits<float>::quiet_NaN() : a[i] * 1.05f;
+    }
+    b[7] = std::numeric_limits<float>::infinity();
+    const int sizes[] = {512, 0, 1, 37, 2048, 511, 3};
+    long count;
+    {
+        alloccount::Scope scope;
+        for (int k = 0; k < 70; ++k) {
+            const int n = sizes[k % 7];
+            if (k % 10 == 5)
+                for (ovf::ClickableReadout* r : family.all)
+                    host.click(r->position().min_x + 5, r->position().min_y + 5, MouseButton::left, true);
+            out->sendOuputPEAKbuffer(a.data(), n);
+            out->sendOuputPEAKbufferinDB(b.data(), n);
+            rms->sendRMSbuffer(b.data(), n);
+            rms->sendRMSbufferinDB(a.data(), n);
+            gr->sendGainReductionbuffer(b.data(), n);
+            gr->sendGainReductionbufferinDB(a.data(), n);
+            crest->sendCrestbuffer(a.data(), b.data(), a.data(), n, static_cast<float>(k) * 0.3f);
+            crest->sendCrestbufferinDB(a.data(), n);
+            sdr->sendSDRbuffer(a.data(), b.data(), n);
+            sdr->sendSDRbufferinDB(a.data(), a.data(), n);
+            amt->sendClippingbufferinDB(b.data(), n);
+            act->sendClippingActivityAmountinPercentage(static_cast<float>(k));
+            any->sendPEAKbuffer(b.data(), n);
+            any->sendPEAKbufferinDB(a.data(), n);
+            any->sendRMSbuffer(a.data(), n);
+            any->sendRMSbufferinDB(b.data(), n);
         }
         count = scope.count();
     }
