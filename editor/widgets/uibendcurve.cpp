@@ -7,9 +7,7 @@ namespace ovf {
 UIBendcurve::UIBendcurve(fw::UIContext& context, fw::FloatParameter* param)
     : CurveControl(context, param, fw::RGBA{73, 93, 103, 0}, 2.0f) {}
 
-float UIBendcurve::pointerValue(int y) const {
-    return clamp01((static_cast<float>(y) - margin_) / mappingRange());
-}
+float UIBendcurve::pointerValue(int y) const { return clamp01(axisFraction(y, height())); }
 
 // [drawing thread] Every column; the first segment's tangents lean on its
 // end points, the second segment is a Catmull-Rom one.
