@@ -40,7 +40,6 @@ private:
 
     fw::OwnedImage<fw::RGBA> decodedBackground_;
     fw::OwnedImage<fw::RGBA> cachedBackground_;
-    fw::Resizer resizer_;
 };
 
 }  // namespace ovf

@@ -9,7 +9,12 @@ UIClickable_NagScreen::UIClickable_NagScreen(fw::UIContext& context, fw::Font& f
 
 // [window event thread]
 fw::Click UIClickable_NagScreen::onMouseClick(int, int, fw::MouseButton, bool, fw::MouseState) {
-    if (isVisible()) setVisible(false);
+    if (isVisible()) {
+        setVisible(false);
+        // Nothing shows the notice again: its panel buffers (2 MB at the
+        // largest size) are freed.
+        releaseBuffers();
+    }
     // What lay under the notice is redrawn.
     setDirtyWhole();
     return fw::Click::handled;

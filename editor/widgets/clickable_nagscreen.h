@@ -33,8 +33,9 @@ public:
     // The font is not owned; the text is not copied (both must outlive the notice).
     UIClickable_NagScreen(fw::UIContext& context, fw::Font& font, std::string_view text = kFreeEditionNoticeText);
 
-    // [window event thread] Hides the notice (once and for all) and marks it
-    // dirty so that what lies below is redrawn; returns Click::handled.
+    // [window event thread] Hides the notice (once and for all, freeing its
+    // buffers) and marks it dirty so that what lies below is redrawn;
+    // returns Click::handled.
     fw::Click onMouseClick(int x, int y, fw::MouseButton button, bool isDoubleClick, fw::MouseState mstate) override;
     // [drawing thread] Panel colour, text lines, panel opacity.
     void onDrawBufferedRaw(fw::ImageRef<fw::RGBA> diffuseMap, fw::ImageRef<fw::L8> opacityMap) override;

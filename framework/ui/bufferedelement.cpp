@@ -7,6 +7,12 @@ namespace fw {
 UIBufferedElementRaw::UIBufferedElementRaw(UIContext& context, unsigned flags)
     : UIElement(context, flags | flagRaw) {}
 
+void UIBufferedElementRaw::releaseBuffers() {
+    diffuse_ = {};
+    opacity_ = {};
+    filled_ = false;
+}
+
 // [drawing thread]
 void UIBufferedElementRaw::onDrawRaw(ImageRef<RGBA> rawMap, std::span<const box2i> dirtyRects) {
     const box2i p = position();

@@ -28,6 +28,11 @@ public:
 
     void onDrawRaw(ImageRef<RGBA> rawMap, std::span<const box2i> dirtyRects) final;
 
+    // [UI / window event thread, which the window serialises with drawing]
+    // Frees both buffers (an element hidden for good needs them no more); a
+    // later drawing fills new ones.
+    void releaseBuffers();
+
 private:
     OwnedImage<RGBA> diffuse_;
     OwnedImage<L8> opacity_;

@@ -1,27 +1,19 @@
 #include "framework/ui/filmstripknob.h"
 
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
 #include <limits>
 
-#include "framework/core/alloc.h"
 #include "framework/ui/stamp.h"
 
 namespace fw {
 
 UIFilmstripKnob::UIFilmstripKnob(UIContext& context, Parameter* param, ImageRef<RGBA> filmstrip, int numFrames)
     : UIElement(context, flagRaw), param_(param), filmstrip_(filmstrip), numFrames_(numFrames < 1 ? 1 : numFrames) {
-    frameCached_ = static_cast<bool*>(mallocOrDie(sizeof(bool) * static_cast<size_t>(numFrames_)));
-    std::memset(frameCached_, 0, sizeof(bool) * static_cast<size_t>(numFrames_));
     clearCrosspoints();
     param_->addListener(this);
 }
 
-UIFilmstripKnob::~UIFilmstripKnob() {
-    param_->removeListener(this);
-    std::free(frameCached_);
-}
+UIFilmstripKnob::~UIFilmstripKnob() { param_->removeListener(this); }
 
 void UIFilmstripKnob::clearCrosspoints() {
     lastZeroCross_ = std::numeric_limits<float>::infinity();
@@ -113,26 +105,23 @@ void UIFilmstripKnob::onParameterChanged(Parameter*) { setDirtyWhole(); }
 
 // [drawing thread]
 ImageRef<RGBA> UIFilmstripKnob::scaledFrame(int frame, int w, int h) {
+    const int sh = filmstrip_.h / numFrames_;
+    const ImageRef<RGBA> src = filmstrip_.cropImageRef(box2i{0, frame * sh, filmstrip_.w, frame * sh + sh});
+    if (src.w == w && src.h == h) return src;
     if (cacheW_ != w || cacheH_ != h) {
-        scaled_.size(w, h * numFrames_);
-        std::memset(frameCached_, 0, sizeof(bool) * static_cast<size_t>(numFrames_));
+        scaled_.size(w, h);
         cacheW_ = w;
         cacheH_ = h;
+        cachedFrame_ = -1;
     }
-    ImageRef<RGBA> dst = scaled_.toRef().cropImageRef(box2i{0, frame * h, w, frame * h + h});
-    if (!frameCached_[frame]) {
-        const int sh = filmstrip_.h / numFrames_;
-        ImageRef<RGBA> src = filmstrip_.cropImageRef(box2i{0, frame * sh, filmstrip_.w, frame * sh + sh});
-        if (src.w == w && src.h == h) {
-            for (int y = 0; y < h; ++y) std::memcpy(dst.scanline(y), src.scanline(y), sizeof(RGBA) * static_cast<size_t>(w));
-        } else if (src.w > 0 && src.h > 0) {
-            resizer_.resize(src, dst, ResizeMode::linear);
-        } else {
-            dst.fillAll(RGBA{0, 0, 0, 0});
-        }
-        frameCached_[frame] = true;
+    if (cachedFrame_ != frame) {
+        if (src.w > 0 && src.h > 0)
+            resizer_.resize(src, scaled_.toRef(), ResizeMode::linear);
+        else
+            scaled_.toRef().fillAll(RGBA{0, 0, 0, 0});
+        cachedFrame_ = frame;
     }
-    return dst;
+    return scaled_.toRef();
 }
 
 // [drawing thread]

@@ -4,8 +4,10 @@
 //
 // Display: frame round(normalized * (frames - 1)) of the filmstrip, resampled
 // to the box (plain 8-bit channels, the framework kernel) and alpha-blended
-// over what lies below. Frames are resampled lazily, once each per box size;
-// a frame of the box's size is copied.
+// over what lies below. The frame on show is resampled when it or the box's
+// size changes, and kept until then (one frame, not the whole strip: a
+// filmstrip at the editor's largest size would hold megabytes); a frame of
+// the box's size is drawn from the filmstrip as it is.
 //
 // Input: the hit area is the disc inside the largest square centred in the
 // box; a click elsewhere is not taken. A click starts a drag, which is one
@@ -60,7 +62,7 @@ public:
 private:
     void clearCrosspoints();
     void setToDefault();
-    // The frame resampled to the box size (cached).
+    // The frame at the box size (the last one resampled is kept).
     ImageRef<RGBA> scaledFrame(int frame, int w, int h);
 
     Parameter* param_;
@@ -72,8 +74,8 @@ private:
     float lastZeroCross_ = 0, lastOneCross_ = 0;
 
     // Drawing cache [drawing thread].
-    OwnedImage<RGBA> scaled_;  // w x (h * numFrames)
-    bool* frameCached_ = nullptr;
+    OwnedImage<RGBA> scaled_;  // cachedFrame_ at cacheW_ x cacheH_
+    int cachedFrame_ = -1;
     int cacheW_ = 0, cacheH_ = 0;
     Resizer resizer_;
 };

@@ -131,6 +131,18 @@ TEST_F(PaintFixture, BufferedElementCompositesAndRefillsOnlyWhenDirtied) {
     EXPECT_EQ(host.image().at(100, 85), blendRGBA(panel->color, below, 128));
 }
 
+// Released buffers are filled anew at the next drawing, even when nothing
+// marked the element dirty since.
+TEST_F(PaintFixture, BufferedElementReleasedIsFilledAgainWhenDrawn) {
+    host.paint();
+    const std::vector<RGBA> before = copyPixels(host.image());
+    panel->releaseBuffers();
+    patterns[1]->setDirtyWhole();  // the panel is drawn again, over pattern 1
+    host.paint();
+    EXPECT_EQ(panel->fills, 2);
+    EXPECT_EQ(copyPixels(host.image()), before);
+}
+
 TEST_F(PaintFixture, HidingAnElementRepaintsWhatLiesBelow) {
     host.paint();
     const std::vector<RGBA> withPanel = copyPixels(host.image());

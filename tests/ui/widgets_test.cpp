@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <utility>
 
 #include "framework/ui/filmstripknob.h"
 #include "framework/ui/imageswitch.h"
@@ -73,6 +74,23 @@ TEST_F(WidgetFixture, KnobShowsTheFrameOfTheValueScaledIntoItsBox) {
         EXPECT_EQ(knobCentre(), kFrameColors[k.frame]) << k.value;
         EXPECT_EQ(host.image().at(21, 60), kFrameColors[k.frame]);  // scaled to the whole box
     }
+}
+
+// The knob keeps only the frame on show: turning back, and a new box size,
+// give the frame of the value, never a stale one.
+TEST_F(WidgetFixture, KnobShowsTheFrameOfTheValueAfterTurningBackAndAResize) {
+    for (const auto& [value, frame] : {std::pair{1.0, 4}, {0.25, 1}, {1.0, 4}, {0.5, 2}}) {
+        gain.setFromHost(value);
+        EXPECT_EQ(knobCentre(), kFrameColors[frame]) << value;
+    }
+    knob->setDirtyWhole();
+    knob->setPosition(box2i{30, 30, 90, 90});
+    knob->setDirtyWhole();
+    EXPECT_EQ(knobCentre(), kFrameColors[2]);
+    EXPECT_EQ(host.image().at(31, 60), kFrameColors[2]);
+    gain.setFromHost(0.0);
+    EXPECT_EQ(knobCentre(), kFrameColors[0]);
+    EXPECT_EQ(host.image().at(31, 60), kFrameColors[0]);
 }
 
 TEST_F(WidgetFixture, KnobRedrawsWhenTheValueChangesOnAnotherThread) {
