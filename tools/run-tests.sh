@@ -26,7 +26,7 @@ echo "== tests =="
 run_suite build-tests -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 echo "== Windows cross-build, its programs under Wine =="
-tools/wine-test.sh build-windows
+tools/wine-test.sh build-windows build-tests
 
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer =="
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \

@@ -51,13 +51,13 @@ TEST(VST3Library, ExportsTheFiveEntryPointsAndTheTwoLinuxModuleFunctions) {
 }
 
 TEST_F(PluginTest, ModuleFunctionsReturnTrue) {
-    EXPECT_TRUE(module.moduleEntry(module.handle));
+    EXPECT_TRUE(module.moduleEntry(module.library.handle()));
     for (const char* name : {"InitDll", "ExitDll", "bundleExit", "ModuleExit"}) {
-        auto f = reinterpret_cast<bool (*)()>(dlsym(module.handle, name));
+        auto f = module.library.symbol<bool (*)()>(name);
         ASSERT_NE(f, nullptr) << name;
         EXPECT_TRUE(f()) << name;
     }
-    auto entry = reinterpret_cast<bool (*)(void*)>(dlsym(module.handle, "bundleEntry"));
+    auto entry = module.library.symbol<bool (*)(void*)>("bundleEntry");
     ASSERT_NE(entry, nullptr);
     EXPECT_TRUE(entry(nullptr));
 }

@@ -4,7 +4,6 @@
 // loaded as hosts load it, the host's objects a plug-in talks to (streams,
 // parameter changes, the component handler, the editor's frame with a run
 // loop), and an instance with every interface it offers.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +22,7 @@
 #include "framework/formats/vst3/abi/processor.h"
 #include "framework/formats/vst3/abi/view.h"
 #include "framework/formats/vst3/vst3facet.h"
+#include "tests/support/shared_library.h"
 
 namespace vst3test {
 
@@ -53,33 +53,44 @@ private:
 
 // ------------------------------------------------------------------ library
 
+// The entry points: every platform's factory, and the module's entry and
+// exit (ModuleEntry/ModuleExit on Linux, InitDll/ExitDll on Windows).
 struct PluginModule {
     PluginModule() {
-        // Kept mapped after dlclose: the leak checker must still see what the
-        // library allocated when the process ends.
-        handle = dlopen(OVF_VST3_LIBRARY, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-        if (!handle) return;
-        getFactory = reinterpret_cast<GetFactoryProc>(dlsym(handle, "GetPluginFactory"));
-        moduleEntry = reinterpret_cast<bool (*)(void*)>(dlsym(handle, "ModuleEntry"));
-        moduleExit = reinterpret_cast<bool (*)()>(dlsym(handle, "ModuleExit"));
-    }
-    ~PluginModule() {
-        if (handle) dlclose(handle);
+        if (!library.ok()) return;
+        getFactory = library.symbol<GetFactoryProc>("GetPluginFactory");
+#if defined(_WIN32)
+        initDll = library.symbol<bool (*)()>("InitDll");
+        exitDll = library.symbol<bool (*)()>("ExitDll");
+#else
+        moduleEntry = library.symbol<bool (*)(void*)>("ModuleEntry");
+        moduleExit = library.symbol<bool (*)()>("ModuleExit");
+#endif
     }
     PluginModule(const PluginModule&) = delete;
-    bool ok() const { return handle && getFactory && moduleEntry && moduleExit; }
+#if defined(_WIN32)
+    bool ok() const { return library.ok() && getFactory && initDll && exitDll; }
+#else
+    bool ok() const { return library.ok() && getFactory && moduleEntry && moduleExit; }
+#endif
+    const std::string& error() const { return library.error(); }
 
-    void* handle = nullptr;
+    testsupport::SharedLibrary library{OVF_VST3_LIBRARY};
     GetFactoryProc getFactory = nullptr;
+#if defined(_WIN32)
+    bool (*initDll)() = nullptr;
+    bool (*exitDll)() = nullptr;
+#else
     bool (*moduleEntry)(void*) = nullptr;
     bool (*moduleExit)() = nullptr;
+#endif
 };
 
 // The library loaded and its factory taken, for each test.
 class LibraryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(module.ok()) << dlerror();
+        ASSERT_TRUE(module.ok()) << module.error();
         factory = module.getFactory();
         ASSERT_NE(factory, nullptr);
     }

@@ -14,7 +14,7 @@ using namespace vst3test;
 
 TEST(VST3Threads, ConcurrentFirstCallsBuildOneFactory) {
     PluginModule module;
-    ASSERT_TRUE(module.ok()) << dlerror();
+    ASSERT_TRUE(module.ok()) << module.error();
     constexpr int kThreads = 16;
     for (int round = 0; round < 20; ++round) {
         std::barrier start(kThreads);
@@ -39,7 +39,7 @@ TEST(VST3Threads, ConcurrentFirstCallsBuildOneFactory) {
 
 TEST(VST3Threads, RequestsRacingTheLastReleaseGetALiveFactory) {
     PluginModule module;
-    ASSERT_TRUE(module.ok()) << dlerror();
+    ASSERT_TRUE(module.ok()) << module.error();
     constexpr int kThreads = 8;
     std::barrier start(kThreads);
     std::vector<std::thread> threads;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "tests/support/pixel_compare.h"
@@ -74,12 +75,13 @@ bool waitUntil(const std::function<bool()>& pred, std::chrono::milliseconds time
     return true;
 }
 
-HWND createParent(int width, int height, int x, int y) {
-    const DWORD style = WS_POPUP | WS_CLIPCHILDREN;
+namespace {
+
+HWND createTopLevel(const wchar_t* title, DWORD style, int width, int height, int x, int y) {
     RECT r{0, 0, width, height};
     AdjustWindowRectEx(&r, style, FALSE, 0);
     // Where the client area starts at (x, y).
-    HWND w = CreateWindowExW(0, parentClass(), L"Host", style, x + r.left, y + r.top, r.right - r.left,
+    HWND w = CreateWindowExW(0, parentClass(), title, style, x + r.left, y + r.top, r.right - r.left,
                              r.bottom - r.top, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!w) return nullptr;
     ShowWindow(w, SW_SHOWNORMAL);
@@ -87,6 +89,23 @@ HWND createParent(int width, int height, int x, int y) {
     SetForegroundWindow(w);
     pump(50ms);
     return w;
+}
+
+}  // namespace
+
+HWND createParent(int width, int height, int x, int y) {
+    return createTopLevel(L"Host", WS_POPUP | WS_CLIPCHILDREN, width, height, x, y);
+}
+
+HWND createHostWindow(const wchar_t* title, int width, int height, int x, int y) {
+    return createTopLevel(title, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, width, height, x, y);
+}
+
+void setClientSize(HWND w, int width, int height) {
+    RECT r{0, 0, width, height};
+    AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrW(w, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrW(w, GWL_EXSTYLE)));
+    SetWindowPos(w, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 bool clientSize(HWND w, int* width, int* height) {
@@ -209,6 +228,36 @@ void key(WORD virtualKey, bool press) {
     in.ki.wScan = static_cast<WORD>(MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC));
     in.ki.dwFlags = press ? 0 : KEYEVENTF_KEYUP;
     send(in);
+}
+
+std::string pathFromEnvironment(const char* variable) {
+    const char* v = std::getenv(variable);
+    if (!v || !*v) return {};
+    std::string path = v;
+    // Wine's drive Z: is the Linux root.
+    if (path[0] == '/') path = "Z:" + path;
+    return path;
+}
+
+void offerScreenshot(HWND w) {
+    const std::string path = pathFromEnvironment("OVF_SCREENSHOT");
+    if (path.empty()) return;
+    pump(200ms);  // whatever is still to be painted
+    RECT r;
+    GetWindowRect(w, &r);
+    if (FILE* f = std::fopen((path + ".ready").c_str(), "w")) {
+        std::fprintf(f, "%ldx%ld+%ld+%ld\n", r.right - r.left, r.bottom - r.top, r.left, r.top);
+        std::fclose(f);
+    }
+    waitUntil(
+        [&] {
+            if (FILE* f = std::fopen(path.c_str(), "rb")) {
+                std::fclose(f);
+                return true;
+            }
+            return false;
+        },
+        20s);
 }
 
 }  // namespace win32test

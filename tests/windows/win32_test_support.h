@@ -30,6 +30,10 @@ bool waitUntil(const std::function<bool()>& pred, std::chrono::milliseconds time
 // A shown top-level window whose client area is width x height at (x, y)
 // of the screen, the host's stand-in for a parent window.
 HWND createParent(int width, int height, int x = 0, int y = 0);
+// The same with a title bar and frame, as a host's plug-in window looks.
+HWND createHostWindow(const wchar_t* title, int width, int height, int x = 0, int y = 0);
+// Gives a top-level window this client size.
+void setClientSize(HWND w, int width, int height);
 
 // The window's client area, as RGBA with alpha 255; empty when it cannot be read.
 fw::OwnedImage<fw::RGBA> readWindow(HWND w);
@@ -55,5 +59,14 @@ void drag(HWND w, int x0, int y0, int x1, int y1, int steps = 8, Button b = Butt
 // A wheel turn of `delta` (WHEEL_DELTA is one notch), vertical or horizontal.
 void wheel(int delta, bool horizontal = false);
 void key(WORD virtualKey, bool press);
+
+// A path from the environment (a Linux path under Wine: on drive Z:);
+// empty when the variable is not set.
+std::string pathFromEnvironment(const char* variable);
+// When OVF_SCREENSHOT names a file, hands the screen area of window w to the
+// screenshot taker (tools/wine-test.sh): writes the area as "WxH+X+Y" to
+// that name plus ".ready", then pumps until the file itself exists (at most
+// 20 s). Does nothing otherwise.
+void offerScreenshot(HWND w);
 
 }  // namespace win32test

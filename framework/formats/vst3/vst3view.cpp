@@ -19,7 +19,7 @@ namespace {
 constexpr std::string_view kEditorPlatformType = kPlatformTypeX11EmbedWindowID;
 constexpr GraphicsBackend kEditorBackend = GraphicsBackend::x11;
 #elif defined(_WIN32)
-constexpr std::string_view kEditorPlatformType = "";  // kPlatformTypeHWND once the Win32 window is built
+constexpr std::string_view kEditorPlatformType = kPlatformTypeHWND;
 constexpr GraphicsBackend kEditorBackend = GraphicsBackend::win32;
 #else
 constexpr std::string_view kEditorPlatformType = "";
