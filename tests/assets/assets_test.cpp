@@ -12,6 +12,7 @@
 
 #include <stb/stb_image.h>
 #include <stb/stb_truetype.h>
+#include <unistd.h>
 
 #include "assets/assets.h"
 
@@ -225,7 +226,8 @@ TEST(DisplayFont, IsTheSystemBoldFaceWithEveryPrintableCharacter) {
 }
 
 TEST(Generator, WritesTheSameBytesEveryRunAndTheEmbeddedOnesAreCurrent) {
-    const fs::path root = fs::path(testing::TempDir()) / "ovf-make-assets";
+    // A folder of this process's own: other builds' tests may run at the same time.
+    const fs::path root = fs::path(testing::TempDir()) / ("ovf-make-assets-" + std::to_string(getpid()));
     fs::remove_all(root);
     const fs::path runs[] = {root / "first", root / "second"};
     for (const fs::path& out : runs) {
