@@ -47,12 +47,7 @@ struct AxisHost : AmountParam, Hosted<W> {
         this->host.click(ex(x), ey(y), b, dbl, m);
     }
     void releaseAt(int x, int y) { this->host.release(ex(x), ey(y)); }
-    std::vector<std::string> kinds() const {
-        std::vector<std::string> k = recorder.events;
-        for (std::string& e : k)
-            if (e.rfind("set", 0) == 0) e = "set";
-        return k;
-    }
+    std::vector<std::string> kinds() const { return editKinds(recorder); }
     BareClient client;
     RecordingHost recorder;
 };

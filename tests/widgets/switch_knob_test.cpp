@@ -42,13 +42,6 @@ bool showsImage(const Hosted<W>& h, ImageRef<RGBA> image) {
     return true;
 }
 
-std::vector<std::string> kindsOf(const RecordingHost& r) {
-    std::vector<std::string> k = r.events;
-    for (std::string& e : k)
-        if (e.rfind("set", 0) == 0) e = "set";
-    return k;
-}
-
 // --------------------------------------------------------------- toggle
 
 // Built before the widget, which refers to them.
@@ -340,7 +333,7 @@ TEST(KnobWithMessage, GesturesDefaultsAndTheDisableSwitch) {
         if (k.dy != 0)
             for (int i = 1; i <= 4; ++i) h.host.move(60, 50 + k.dy * i / 4, held);
         h.host.release(60, 50 + k.dy);
-        EXPECT_EQ(kindsOf(h.recorder), k.events);
+        EXPECT_EQ(editKinds(h.recorder), k.events);
         EXPECT_NEAR(h.param.getNormalized(), k.end, 1e-6);
         EXPECT_FALSE(h.param.isEdited());
     }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "assets/assets.h"
@@ -123,6 +124,14 @@ int countChangedPixels(const Hosted<W>& h) {
 // its own whose host command a test sets (from the framework's tests).
 using uitest::BareClient;
 using uitest::RecordingHost;
+
+// The edit events a host heard, each value change written as just "set".
+inline std::vector<std::string> editKinds(const RecordingHost& r) {
+    std::vector<std::string> k = r.events;
+    for (std::string& e : k)
+        if (e.rfind("set", 0) == 0) e = "set";
+    return k;
+}
 
 // The plug-in's float parameters, built the way the client builds them.
 struct PluginParams {
