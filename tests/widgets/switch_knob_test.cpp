@@ -1,6 +1,7 @@
 // Toggle switch and knob with message: the held gesture of the toggle, its
 // images, the knob's frame choice and hit area, its message, the parameter
 // kinds it takes, partial repaints.
+#include <cmath>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -366,6 +367,35 @@ TEST(KnobWithMessage, TakesAnIntegerParameter) {
     EXPECT_EQ(parts.steps.value(), 8);
     gui.destroyChildren();
     EXPECT_EQ(parts.steps.listenerCount(), 0);
+}
+
+TEST(KnobWithMessage, EmptyBoxesAndShortFilmstripsDrawNothingOutside) {
+    // A filmstrip shorter than its frame count, and one frame count of 0.
+    const OwnedImage<RGBA> shortStrip = makeFilmstrip(20, 2);
+    for (int frames : {101, 0}) {
+        for (box2i b : {box2i{30, 30, 30, 30}, box2i{30, 30, 33, 31}, box2i{30, 30, 90, 70}}) {
+            KnobParts parts;
+            HostGui gui(120, 100);
+            OffscreenHost host(gui);
+            auto* knob = new UIFilmstripdemoKnob(gui.uiContext(), &parts.param, shortStrip, frames, displayFont());
+            gui.addChild(knob);
+            host.resize(120, 100);
+            knob->setPosition(b);
+            knob->displayMessage("x");
+            host.move(b.min_x + 1, b.min_y + 1);
+            host.click(b.min_x + 1, b.min_y + 1);
+            host.move(b.min_x + 1, b.min_y - 20, kHeld);
+            host.paintAll();
+            EXPECT_FALSE(std::isnan(parts.param.getNormalized()));
+            host.release(b.min_x + 1, b.min_y - 20);
+            for (int y = 0; y < 100; ++y)
+                for (int x = 0; x < 120; ++x)
+                    if (!b.contains(x, y)) {
+                        ASSERT_EQ(host.image().at(x, y), backgroundAt(x, y)) << frames << ": " << x << ", " << y;
+                    }
+            gui.destroyChildren();
+        }
+    }
 }
 
 }  // namespace
