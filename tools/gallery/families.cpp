@@ -8,6 +8,12 @@ fw::OwnedImage<fw::RGBA> renderVerticalMenus();
 fw::OwnedImage<fw::RGBA> renderHorizontalMenus();
 fw::OwnedImage<fw::RGBA> renderStatisticalDisplays();
 fw::OwnedImage<fw::RGBA> renderLevelMeters();
+fw::OwnedImage<fw::RGBA> renderReadouts();
+fw::OwnedImage<fw::RGBA> renderAxisControllers();
+fw::OwnedImage<fw::RGBA> renderToggleSwitch();
+fw::OwnedImage<fw::RGBA> renderRawSlider();
+fw::OwnedImage<fw::RGBA> renderKnobWithMessage();
+fw::OwnedImage<fw::RGBA> renderLedTwins();
 
 namespace {
 const Family kFamilies[] = {
@@ -15,6 +21,12 @@ const Family kFamilies[] = {
     {"horizontal-menus", &renderHorizontalMenus},
     {"statistical-displays", &renderStatisticalDisplays},
     {"level-meters", &renderLevelMeters},
+    {"readouts", &renderReadouts},
+    {"axis-controllers", &renderAxisControllers},
+    {"toggle-switch", &renderToggleSwitch},
+    {"raw-slider", &renderRawSlider},
+    {"knob-with-message", &renderKnobWithMessage},
+    {"led-twins", &renderLedTwins},
     {nullptr, nullptr},  // ends the table
 };
 }  // namespace
