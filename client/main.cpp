@@ -62,7 +62,9 @@ void mixDryWet(const float* inL, const float* inR, float* outL, float* outR, int
     }
 }
 
-OrlanLimiterClient::OrlanLimiterClient() = default;
+// [any thread] The buffers get their room here, off the audio thread, so that
+// no reset allocates.
+OrlanLimiterClient::OrlanLimiterClient() { reserveBuffers(kMaxFrames); }
 
 OrlanLimiterClient::~OrlanLimiterClient() { freeBuffers(); }
 
@@ -123,9 +125,10 @@ void OrlanLimiterClient::freeBuffers() {
     levelLeft_ = levelRight_ = gainLeftDb_ = gainRightDb_ = nullptr;
     recursionScratch_ = nullptr;
     bufferFrames_ = 0;
+    bufferCapacityFrames_ = 0;
 }
 
-void OrlanLimiterClient::resizeBuffers(int maxFrames) {
+void OrlanLimiterClient::reserveBuffers(int maxFrames) {
     freeBuffers();
     if (maxFrames <= 0) return;
     const size_t n = static_cast<size_t>(maxFrames) * kOversampling;
@@ -137,12 +140,15 @@ void OrlanLimiterClient::resizeBuffers(int maxFrames) {
                          &clipAmountDb_,  &peakEnvelope_,   &rmsEnvelope_, &crestFactor_, &attackMs_,
                          &releaseMs_,     &levelLeft_,      &levelRight_,  &gainLeftDb_,  &gainRightDb_};
     for (int i = 0; i < 15; ++i) *slots[i] = block + n * static_cast<size_t>(i);
-    bufferFrames_ = maxFrames;
+    bufferCapacityFrames_ = maxFrames;
 }
 
 void OrlanLimiterClient::reset(double sampleRate, int maxFrames, int numInputs, int numOutputs) {
     sampleRate_ = sampleRate;
-    resizeBuffers(maxFrames);
+    // The framework never asks for more than kMaxFrames, which the buffers
+    // already hold: only a caller bypassing it can make this allocate.
+    if (maxFrames > bufferCapacityFrames_) reserveBuffers(maxFrames);
+    bufferFrames_ = std::max(maxFrames, 0);  // 0 leaves the buffers empty
     clipMeterDb_ = 0;
     clipHoldSeconds_ = 0;
     clipMeterStep_ = static_cast<float>((sampleRate > 0 ? 1.0 / sampleRate : 0.0) / kOversampling);
@@ -215,7 +221,7 @@ void OrlanLimiterClient::runChain(const Snapshot& s, const float* inL, const flo
     BiquadState up[2] = {stateOf(upsamplerLeft_), stateOf(upsamplerRight_)};
     BiquadState down[2] = {stateOf(downsamplerLeft_), stateOf(downsamplerRight_)};
 
-    const size_t stride = static_cast<size_t>(bufferFrames_) * kOversampling;
+    const size_t stride = static_cast<size_t>(bufferCapacityFrames_) * kOversampling;
     float* extra = upsampledLeft_ + stride * 15;  // the right channel's side chain, then scratch
     float* peakRight = extra;
     float* rmsRight = extra + stride;

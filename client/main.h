@@ -27,6 +27,8 @@ enum ParamIndex : int {
 };
 
 inline constexpr int kOversampling = 4;
+// The longest slice the client processes; the framework never resets it for more.
+inline constexpr int kMaxFrames = 512;
 
 // The input meter of a block: one mono value per frame,
 // (R x gain) x 0.5 + (L x gain) x 0.5.
@@ -47,7 +49,7 @@ public:
     void reset(double sampleRate, int maxFrames, int numInputs, int numOutputs) override;  // [audio thread]
     int latencySamples(double sampleRate) const override { return 0; }
     float tailSizeInSeconds() const override { return 0.8f; }
-    int maxFramesInProcess() const override { return 512; }
+    int maxFramesInProcess() const override { return kMaxFrames; }
     void processAudio(const float* const* inputs, int numInputs, float* const* outputs, int numOutputs,
                       int frames, fw::TimeInfo info) override;  // [audio thread]
     std::vector<fw::Parameter*> buildParameters() override;
@@ -83,7 +85,7 @@ protected:
     virtual IMeterFeedback* feedbackOf(fw::IGraphics* editor);
 
 private:
-    void resizeBuffers(int oversampledFrames);
+    void reserveBuffers(int maxFrames);
     void freeBuffers();
     void sanitizeCarriedState();
     // The wet chain of a sounding block, from the inputs into the outputs.
@@ -106,8 +108,10 @@ private:
     Downsampler downsamplerLeft_{};
     Downsampler downsamplerRight_{};
 
-    // Working buffers, maxFrames x 4 floats each, sized by reset.
-    int bufferFrames_ = 0;  // maxFrames of the last reset
+    // Working buffers, maxFrames x 4 floats each. Their room for kMaxFrames is
+    // taken once, at construction; a reset only sets their length.
+    int bufferFrames_ = 0;          // maxFrames of the last reset
+    int bufferCapacityFrames_ = 0;  // the frames each buffer has room for
     float* upsampledLeft_ = nullptr;
     float* upsampledRight_ = nullptr;
     float* inputMeter_ = nullptr;
