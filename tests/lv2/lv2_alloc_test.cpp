@@ -1,0 +1,88 @@
+// The built library's audio thread allocates nothing: an instance driven
+// through activation, its first run, rate changes, re-activation and runs
+// longer than any before, with its control ports moving, under a counter
+// of every malloc, calloc, realloc and operator new of the process.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "tests/lv2/lv2_test_host.h"
+#include "tests/lv2/plugin_library.h"
+#include "tests/support/allocation_counter.h"
+#include "tests/support/audio_thread_scenario.h"
+
+using namespace lv2test;
+
+namespace {
+
+constexpr int kMaxRun = 4096;
+
+class LV2Driver : public scenario::AudioThreadDriver {
+public:
+    explicit LV2Driver(const LV2_Descriptor* d) : descriptor_(d) {
+        inL_ = loudSignal(kMaxRun, 48000, 0);
+        inR_ = loudSignal(kMaxRun, 48000, 1);
+        outL_.assign(kMaxRun, 0.0f);
+        outR_.assign(kMaxRun, 0.0f);
+    }
+    ~LV2Driver() override { close(); }
+
+    // An LV2 instance has one rate for life: a new rate is a new instance.
+    void changeRate(double rate) override {
+        close();
+        host_ = std::make_unique<HostFeatures>(scenario::kAnnouncedMax);
+        handle_ = descriptor_->instantiate(descriptor_, rate, OVF_LV2_BUNDLE "/", host_->list());
+        ASSERT_NE(handle_, nullptr);
+        for (uint32_t i = 0; i < static_cast<uint32_t>(ovf::numParams); ++i)
+            descriptor_->connect_port(handle_, i, &controls_[i]);
+        descriptor_->connect_port(handle_, kInL, inL_.data());
+        descriptor_->connect_port(handle_, kInR, inR_.data());
+        descriptor_->connect_port(handle_, kOutL, outL_.data());
+        descriptor_->connect_port(handle_, kOutR, outR_.data());
+        descriptor_->connect_port(handle_, kLatency, &latency_);
+    }
+    void activate() override { descriptor_->activate(handle_); }
+    void deactivate() override { descriptor_->deactivate(handle_); }
+    void process(int frames) override {
+        // Automation: every run moves the input level, the ceiling and the
+        // clipper's switch.
+        ++runs_;
+        controls_[0] = 0.3f + 0.05f * static_cast<float>(runs_ % 7);
+        controls_[1] = static_cast<float>(runs_ % 2);
+        controls_[5] = 0.5f + 0.04f * static_cast<float>(runs_ % 5);
+        descriptor_->run(handle_, static_cast<uint32_t>(frames));
+    }
+
+private:
+    void close() {
+        if (handle_) descriptor_->cleanup(handle_);
+        handle_ = nullptr;
+    }
+    const LV2_Descriptor* descriptor_;
+    std::unique_ptr<HostFeatures> host_;
+    LV2_Handle handle_ = nullptr;
+    float controls_[9] = {0.2511886f, 1, 1, 0, 1, 0.95f, 0.848739f, 0.5f, 1};
+    float latency_ = 0;
+    std::vector<float> inL_, inR_, outL_, outR_;
+    int runs_ = 0;
+};
+
+TEST(LV2AudioThread, NoAllocationThroughTheLifeOfAnInstance) {
+    PluginLibrary lib;
+    ASSERT_TRUE(lib.ok()) << dlerror();
+    LV2Driver driver(lib.descriptor(0));
+    for (const scenario::Step& step : scenario::lifeOfAnInstance()) {
+        if (!step.counted()) {
+            scenario::runStep(driver, step);
+            continue;
+        }
+        alloccount::Scope scope;
+        scenario::runStep(driver, step);
+        EXPECT_EQ(scope.count(), 0) << step.what;
+    }
+#if !OVF_COUNT_ALLOCATIONS
+    GTEST_SKIP() << "malloc is not interposed under this sanitizer; only operator new was counted";
+#endif
+}
+
+}  // namespace
