@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "framework/core/cpufeatures.h"
+
 namespace ovf {
 
 namespace sse2 {
@@ -13,10 +15,7 @@ extern const StageKernels kStageKernels;
 
 namespace {
 
-bool cpuHasAvx2() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
+bool cpuHasAvx2() { return fw::cpuFeatures().avx2; }
 
 std::atomic<const StageKernels*>& selected() {
     static std::atomic<const StageKernels*> k{stageKernelsFor(SimdLevel::avx2) ? &avx2::kStageKernels

@@ -65,11 +65,13 @@ int main(int argc, char** argv) {
         }
         out += "\n};\n\n";
     }
-    out += "}  // namespace\n\nextern const EmbeddedAsset kEmbeddedAssets[] = {\n";
+    out += "}  // namespace\n\n";
+    out += "// Constant data: loading the library runs no initialiser for it.\n";
+    out += "extern constinit const EmbeddedAsset kEmbeddedAssets[] = {\n";
     for (size_t k = 0; k < inputs.size(); ++k)
         out += "    {\"" + inputs[k].name + "\", data" + std::to_string(k) + ", " +
                std::to_string(inputs[k].bytes.size()) + "},\n";
-    out += "};\n\nextern const size_t kEmbeddedAssetCount = " + std::to_string(inputs.size()) +
+    out += "};\n\nextern constinit const size_t kEmbeddedAssetCount = " + std::to_string(inputs.size()) +
            ";\n\n}  // namespace ovf::detail\n";
 
     std::ofstream file(argv[1], std::ios::binary | std::ios::trunc);

@@ -4,6 +4,7 @@
 // Loading the library runs nothing: the first lv2_descriptor or
 // lv2ui_descriptor call builds the records once per process, concurrent
 // callers wait for that build, and the records never change afterwards.
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -20,19 +21,16 @@
 namespace {
 
 // Process-wide records, built once and kept until the library is unloaded.
-LV2_Descriptor* lv2Descriptors = nullptr;
+// They live in the library's own zero-initialised storage, not on the heap,
+// so loading runs no constructor and unloading leaves nothing behind.
+constexpr uint32_t kMaxDescriptors = 4;  // legal I/O layouts offered; this plug-in has one
+LV2_Descriptor lv2Descriptors[kMaxDescriptors];
+fw::lv2::URIBuffer lv2DescriptorURIs[kMaxDescriptors];
 uint32_t lv2DescriptorCount = 0;
 LV2UI_Descriptor lv2UIDescriptor{};
+fw::lv2::URIBuffer lv2UIDescriptorURI{};
 bool hasUI = false;
-bool descriptorsAreInitialized = false;
-std::once_flag descriptorsOnce;
-
-char* copyOf(const char* text) {
-    const size_t n = std::strlen(text) + 1;
-    auto* copy = static_cast<char*>(fw::mallocOrDie(n));
-    std::memcpy(copy, text, n);
-    return copy;
-}
+constinit std::once_flag descriptorsOnce;
 
 LV2_Handle instantiate(const LV2_Descriptor* descriptor, double sampleRate, const char* bundlePath,
                        const LV2_Feature* const* features);
@@ -42,28 +40,22 @@ LV2_Handle instantiate(const LV2_Descriptor* descriptor, double sampleRate, cons
 // [any thread] The once-only build of the descriptor table and the UI descriptor.
 void build_all_lv2_descriptors() {
     std::call_once(descriptorsOnce, [] {
-        if (descriptorsAreInitialized) return;
         auto* client = fw::createClient<ovf::OrlanLimiterClient>();
         const fw::PluginInfo& info = client->pluginInfo();
         const std::vector<fw::LegalIO>& ios = client->legalIOs();
 
-        auto* table = static_cast<LV2_Descriptor*>(fw::mallocOrDie(sizeof(LV2_Descriptor) * ios.size()));
-        std::memset(table, 0, sizeof(LV2_Descriptor) * ios.size());
-        for (size_t i = 0; i < ios.size(); ++i) {
-            fw::lv2::URIBuffer uri;
-            fw::lv2::formatPluginURI(uri, info, ios[i]);
-            fw::lv2::fillPluginDescriptor(table[i], copyOf(uri), &instantiate);
+        const uint32_t count = static_cast<uint32_t>(std::min<size_t>(ios.size(), kMaxDescriptors));
+        for (uint32_t i = 0; i < count; ++i) {
+            fw::lv2::formatPluginURI(lv2DescriptorURIs[i], info, ios[i]);
+            fw::lv2::fillPluginDescriptor(lv2Descriptors[i], lv2DescriptorURIs[i], &instantiate);
         }
-        lv2Descriptors = table;
-        lv2DescriptorCount = static_cast<uint32_t>(ios.size());
+        lv2DescriptorCount = count;
 
         hasUI = info.hasGUI;
         if (hasUI) {
-            fw::lv2::URIBuffer uri;
-            fw::lv2::formatUIURI(uri, info);
-            fw::lv2::fillUIDescriptor(lv2UIDescriptor, copyOf(uri));
+            fw::lv2::formatUIURI(lv2UIDescriptorURI, info);
+            fw::lv2::fillUIDescriptor(lv2UIDescriptor, lv2UIDescriptorURI);
         }
-        descriptorsAreInitialized = true;
         // The temporary client is never reset and never gets an editor.
         fw::destroyClient(client);
     });

@@ -21,6 +21,7 @@ ClickableReadout::ClickableReadout(fw::UIContext& context, const char* text, fw:
     labelText_[length] = '\0';
     drawCapacity_ = textCapacity_;
     drawText_ = static_cast<char*>(fw::mallocOrDie(drawCapacity_));
+    prepareReadoutFormat();
     setDirtyWhole();
 }
 

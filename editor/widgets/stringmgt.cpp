@@ -24,19 +24,31 @@ void pointAsRadix(char* text) noexcept {
     }
 }
 #else
-// The "C" numeric conventions, made once when the library loads so that the
-// audio thread never creates a locale.
-const locale_t kClassicNumeric = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
+// [any thread] The "C" numeric conventions, made on first use (loading the
+// library runs nothing); the read-outs ask for them when they are created,
+// on the UI thread, so the audio thread only reads the made locale.
+locale_t classicNumeric() noexcept {
+    static const locale_t locale = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
+    return locale;
+}
 #endif
 
 }  // namespace
+
+// [UI thread]
+void prepareReadoutFormat() noexcept {
+#if !defined(_WIN32)
+    classicNumeric();
+#endif
+}
 
 // [any thread, the audio thread included]
 void formatReadout(float value, char (&out)[kReadoutTextSize]) noexcept {
     // A host may run its threads under a locale with a decimal comma; the
     // read-outs always print a point. uselocale only swaps a thread-local pointer.
 #if !defined(_WIN32)
-    const locale_t previous = kClassicNumeric ? uselocale(kClassicNumeric) : static_cast<locale_t>(nullptr);
+    const locale_t classic = classicNumeric();
+    const locale_t previous = classic ? uselocale(classic) : static_cast<locale_t>(nullptr);
 #endif
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"

@@ -7,6 +7,8 @@
 #endif
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
+
+#include "framework/core/cpufeatures.h"
 #define OVF_BLEND_AVX2 1
 #else
 #define OVF_BLEND_AVX2 0
@@ -116,8 +118,7 @@ __attribute__((target("avx2"))) int stampRowAVX2(RGBA* dst, const RGBA* src, int
 }
 
 bool hasAVX2() {
-    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-    return has;
+    return cpuFeatures().avx2;
 }
 #endif
 
