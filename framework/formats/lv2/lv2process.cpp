@@ -80,8 +80,12 @@ void LV2Client::readTimePosition() {
 }
 
 void LV2Client::processInPieces(int frames) {
-    // Pieces line up with the client's own slices, so the result is the same
-    // as handing the whole run over; each piece fits the scratch buffers.
+    // Pieces line up with the client's own slices (at most the last reset's
+    // maximum, which the scratch buffers hold), so handing them over one by
+    // one cuts the run where the client would cut it itself. The output still
+    // depends on where the host's runs begin: the processing takes its
+    // statistics per slice, so runs of 1, 64 or 333 frames give slightly
+    // different samples (up to about 7e-4) from runs of 512.
     const int piece = std::clamp(client_->maxFramesOfLastReset(), 1, kScratchFrames);
     const float* in[Client::kMaxChannels];
     float* out[Client::kMaxChannels];
