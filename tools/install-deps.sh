@@ -41,6 +41,16 @@ packages=(
   xdotool
   imagemagick
   sox
+  # the number-format tests' decimal-comma locales (made below)
+  locales
 )
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq "${packages[@]}" >/dev/null
+# Another install on the machine holds the package lock for a while: wait for it.
+$SUDO apt-get -o DPkg::Lock::Timeout=600 update -qq
+$SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -qq "${packages[@]}" >/dev/null
+# The read-out tests print under locales with a decimal comma.
+for name in de_DE fr_FR; do
+  if ! locale -a | grep -qix "$name.utf-\?8"; then
+    $SUDO localedef -i "$name" -c -f UTF-8 -A /usr/share/locale/locale.alias "$name.UTF-8"
+  fi
+done
+

@@ -16,10 +16,14 @@ run_suite() {  # build-dir extra-cmake-args... ; then ctest args after --
   ctest_args=("$@")
   cmake -S . -B "$dir" -G Ninja -DOVF_BUILD_BENCH=OFF "${cmake_args[@]}" >/dev/null
   ninja -C "$dir" -j "$jobs"
-  # The X11 and real-host tests drive windows through a server and a host's
-  # main loop; on a loaded machine one can miss its moment, so a failing test
-  # gets one more run (a test that fails twice fails the suite).
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --repeat until-pass:2 "${ctest_args[@]}"
+  # Every test must pass at its first run. Only a real host under Xvfb
+  # (label real-host) gets a second run: its main loop and its server run
+  # on their own schedule, which a loaded machine can delay past the test's
+  # patience. They run after the rest, one at a time.
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" -LE real-host "${ctest_args[@]}"
+  if ctest --test-dir "$dir" -N -L real-host "${ctest_args[@]}" | grep -q "^Total Tests: [1-9]"; then
+    ctest --test-dir "$dir" --output-on-failure --repeat until-pass:2 -L real-host "${ctest_args[@]}"
+  fi
 }
 
 echo "== tests =="
