@@ -41,6 +41,10 @@ packages=(
   xdotool
   imagemagick
   sox
+  # the fuzz targets (clang's libFuzzer) and the memory-checked renders
+  clang
+  libclang-rt-14-dev
+  valgrind
   # the number-format tests' decimal-comma locales (made below)
   locales
 )

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs every test: the normal build, the Windows cross-build with its test
-# programs under Wine, then the tests again under AddressSanitizer with
-# UndefinedBehaviorSanitizer, then the threaded tests under ThreadSanitizer.
+# Runs every test: the normal build (with the valgrind renders), the Windows
+# cross-build with its test programs under Wine, the fuzz targets, then the
+# tests again under AddressSanitizer with UndefinedBehaviorSanitizer, then the
+# threaded tests under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
@@ -31,6 +32,14 @@ run_suite build-tests -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 echo "== Windows cross-build, its programs under Wine =="
 tools/wine-test.sh build-windows build-tests
+
+echo "== fuzz targets (clang, libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer) =="
+# Each target replays its corpus and kept findings, then fuzzes for
+# OVF_FUZZ_SECONDS (30 s by default), the targets side by side.
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOVF_FUZZ=ON \
+  "-DOVF_SANITIZE=address,undefined" -DOVF_BUILD_BENCH=OFF "-DOVF_FUZZ_SECONDS=${OVF_FUZZ_SECONDS:-30}" >/dev/null
+ninja -C build-fuzz -j "$jobs" fuzz-targets
+ctest --test-dir build-fuzz --output-on-failure -j "$jobs" -L fuzz
 
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer =="
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
