@@ -12,9 +12,9 @@
 
 #include <stb/stb_image.h>
 #include <stb/stb_truetype.h>
-#include <unistd.h>
 
 #include "assets/assets.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -226,8 +226,7 @@ TEST(DisplayFont, IsTheSystemBoldFaceWithEveryPrintableCharacter) {
 }
 
 TEST(Generator, WritesTheSameBytesEveryRunAndTheEmbeddedOnesAreCurrent) {
-    // A folder of this process's own: other builds' tests may run at the same time.
-    const fs::path root = fs::path(testing::TempDir()) / ("ovf-make-assets-" + std::to_string(getpid()));
+    const fs::path root = fs::path(testsupport::processTempDir()) / "make-assets";
     fs::remove_all(root);
     const fs::path runs[] = {root / "first", root / "second"};
     for (const fs::path& out : runs) {

@@ -15,6 +15,7 @@
 #include "editor/snapshot.h"
 #include "editor_test_helpers.h"
 #include "framework/graphics/decode.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -178,7 +179,7 @@ int runTool(const std::string& args) {
 
 // The tool's PNG holds the pixels the same steps give in this process.
 TEST(SnapshotTool, WritesThePixelsOfTheRender) {
-    const std::string out = ::testing::TempDir() + "editor-snapshot-test.png";
+    const std::string out = testsupport::processTempDir() + "editor-snapshot-test.png";
     std::remove(out.c_str());
     const std::vector<const char*> args = {"--size", "551x338", "--click", "275,150", "--set", "7=0.8",
                                            "--feed-input", "0.5", "--feed-clip", "3", "--ticks", "4",

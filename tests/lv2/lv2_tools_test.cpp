@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/lv2/plugin_library.h"
+#include "tests/support/temp_dir.h"
 
 using namespace lv2test;
 
@@ -126,7 +127,7 @@ TEST_F(ToolsTest, Lv2infoShowsFifteenPortsAndThePreset) {
 }
 
 TEST_F(ToolsTest, Lv2fileRendersWithParametersBySymbol) {
-    const std::string dir = ::testing::TempDir();
+    const std::string dir = testsupport::processTempDir();
     const std::string in = dir + "/ovf-lv2file-in.wav", out = dir + "/ovf-lv2file-out.wav";
     const int frames = 48000;
     std::vector<float> l = loudSignal(frames, 48000, 0), r = loudSignal(frames, 48000, 1);
