@@ -60,6 +60,13 @@ public:
     // [window event thread, under the dirty-area lock] The union of what
     // onDraw will change; empty when there is nothing to paint.
     virtual box2i getDirtyRectangle() = 0;
+    // [window event thread, under the dirty-area lock] The disjoint
+    // rectangles inside that union which onDraw will change, so that only
+    // they reach the screen (a listener that keeps one area need not say).
+    virtual int dirtyRectangleCount() {
+        return getDirtyRectangle().empty() ? 0 : 1;
+    }
+    virtual box2i dirtyRectangle(int index) { return getDirtyRectangle(); }
     // [window event thread] Paints the gathered dirty areas into the image
     // returned by onResized.
     virtual void onDraw() = 0;

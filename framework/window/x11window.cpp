@@ -19,6 +19,7 @@
 #include <X11/Xutil.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -46,6 +47,8 @@ constexpr std::chrono::nanoseconds kTickInterval{16'666'666};
 constexpr int64_t kDoubleClickMicroseconds = 500'000;
 // X11 protocol limit of a window side.
 constexpr int kMaxWindowSide = 32767;
+// Rectangles put to the server one by one in a paint; more go as their union.
+constexpr int kMaxPaintAreas = 64;
 
 // ------------------------------------------------------------ error trap
 
@@ -116,11 +119,14 @@ private:
 // Turns RGBA pixels into the visual's pixel values through one table per channel.
 struct PixelFormat {
     uint32_t red[256], green[256], blue[256];
+    // The usual 24-bit TrueColor layout: red, green, blue bytes from the top.
+    bool xrgb = false;
 
     void init(const Visual* v) {
         fill(red, v->red_mask);
         fill(green, v->green_mask);
         fill(blue, v->blue_mask);
+        xrgb = v->red_mask == 0xFF0000 && v->green_mask == 0xFF00 && v->blue_mask == 0xFF;
     }
     uint32_t pack(RGBA c) const { return red[c.r] | green[c.g] | blue[c.b]; }
 
@@ -282,8 +288,15 @@ bool X11Window::open(Window parent) {
     // The first size reaches the listener before any thread of ours runs, so
     // the caller reads the listener's size without racing the event thread.
     resizeTo(width_, height_);
-    eventThread_ = std::thread([this] { eventLoop(); });
-    tickThread_ = std::thread([this] { tickLoop(); });
+    // Named, so that a profile or the host's thread list tells them apart.
+    eventThread_ = std::thread([this] {
+        pthread_setname_np(pthread_self(), "ovf-window");
+        eventLoop();
+    });
+    tickThread_ = std::thread([this] {
+        pthread_setname_np(pthread_self(), "ovf-tick");
+        tickLoop();
+    });
     return true;
 }
 
@@ -535,23 +548,47 @@ void X11Window::handleEvent(XEvent& ev) {
 }
 
 // [window event thread] Paints what the listener marked dirty, then copies
-// it, with whatever X exposed, to the window.
+// those rectangles, and whatever X exposed, to the window: only the pixels
+// that changed travel to the server, not the box around them.
 void X11Window::paint() {
-    box2i area;
+    box2i areas[kMaxPaintAreas + 1];
+    int n = 0;
     {
         std::lock_guard<std::mutex> l(listenerLock_);
         std::lock_guard<std::mutex> d(dirtyLock_);
         listener_->recomputeDirtyAreas();
         const box2i dirty = listener_->getDirtyRectangle();
-        if (!dirty.empty()) listener_->onDraw();
-        area = unite(dirty, exposed_).intersection(image_.box()).intersection(box2i{0, 0, width_, height_});
-        if (!area.empty()) copyToXImage(area);
+        if (!dirty.empty()) {
+            // Past kMaxPaintAreas rectangles the rest go as their union.
+            const int count = listener_->dirtyRectangleCount();
+            for (int i = 0; i < count; ++i) {
+                const box2i r = listener_->dirtyRectangle(i);
+                if (n < kMaxPaintAreas) {
+                    areas[n++] = r;
+                } else {
+                    areas[n - 1] = unite(areas[n - 1], r);
+                }
+            }
+            listener_->onDraw();
+        }
+        if (!exposed_.empty()) areas[n++] = exposed_;
+        const box2i visible = image_.box().intersection(box2i{0, 0, width_, height_});
+        for (int i = 0; i < n; ++i) {
+            areas[i] = areas[i].intersection(visible);
+            if (!areas[i].empty()) copyToXImage(areas[i]);
+        }
     }
     exposed_ = box2i{};
-    if (area.empty() || gone_) return;
-    XPutImage(display_, window_, gc_, ximage_, area.min_x, area.min_y, area.min_x, area.min_y,
-              static_cast<unsigned>(area.width()), static_cast<unsigned>(area.height()));
-    XFlush(display_);
+    if (gone_) return;
+    bool put = false;
+    for (int i = 0; i < n; ++i) {
+        const box2i& a = areas[i];
+        if (a.empty()) continue;
+        XPutImage(display_, window_, gc_, ximage_, a.min_x, a.min_y, a.min_x, a.min_y, static_cast<unsigned>(a.width()),
+                  static_cast<unsigned>(a.height()));
+        put = true;
+    }
+    if (put) XFlush(display_);
 }
 
 // [window event thread, under both locks]
@@ -559,7 +596,12 @@ void X11Window::copyToXImage(box2i area) {
     const bool direct = ximage_->bits_per_pixel == 32;
     for (int y = area.min_y; y < area.max_y; ++y) {
         const RGBA* src = image_.scanline(y);
-        if (direct) {
+        if (direct && format_.xrgb) {
+            // The same values as pack(), without its tables.
+            auto* dst = reinterpret_cast<uint32_t*>(ximage_->data + static_cast<ptrdiff_t>(y) * ximage_->bytes_per_line);
+            for (int x = area.min_x; x < area.max_x; ++x)
+                dst[x] = uint32_t{src[x].r} << 16 | uint32_t{src[x].g} << 8 | src[x].b;
+        } else if (direct) {
             auto* dst = reinterpret_cast<uint32_t*>(ximage_->data + static_cast<ptrdiff_t>(y) * ximage_->bytes_per_line);
             for (int x = area.min_x; x < area.max_x; ++x) dst[x] = format_.pack(src[x]);
         } else {
