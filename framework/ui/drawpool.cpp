@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__linux__)
+#include <pthread.h>
+#endif
+
 namespace fw {
 
 int DrawPool::defaultThreadCount() {
@@ -12,7 +16,13 @@ int DrawPool::defaultThreadCount() {
 DrawPool::DrawPool(int numThreads) {
     const int workers = std::max(numThreads, 1) - 1;
     workers_.reserve(static_cast<size_t>(workers));
-    for (int i = 0; i < workers; ++i) workers_.emplace_back([this] { workerLoop(); });
+    for (int i = 0; i < workers; ++i)
+        workers_.emplace_back([this] {
+#if defined(__linux__)
+            pthread_setname_np(pthread_self(), "ovf-draw");  // told apart in a profile
+#endif
+            workerLoop();
+        });
 }
 
 DrawPool::~DrawPool() {

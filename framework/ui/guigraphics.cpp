@@ -282,6 +282,12 @@ box2i GUIGraphics::WindowEvents::getDirtyRectangle() {
     return u;
 }
 
+// [window event thread, under the dirty-area lock]
+int GUIGraphics::WindowEvents::dirtyRectangleCount() { return g->numRawRects_; }
+
+// [window event thread, under the dirty-area lock]
+box2i GUIGraphics::WindowEvents::dirtyRectangle(int index) { return g->rawRects_[index]; }
+
 void GUIGraphics::ensureCapacity(int elements, int rects) {
     if (elements > capItems_) {
         items_ = static_cast<DrawItem*>(reallocOrDie(items_, sizeof(DrawItem) * static_cast<size_t>(elements)));
@@ -369,11 +375,24 @@ void GUIGraphics::drawItems(bool pbr, int numItems) {
     };
     for (int w = 0; w <= maxWave; ++w) {
         int n = 0;
+        uint64_t pixels = 0;
         for (int i = 0; i < numItems; ++i) {
-            if (items_[i].wave == w) waveOrder_[n++] = i;
+            if (items_[i].wave != w) continue;
+            waveOrder_[n++] = i;
+            const DrawItem& item = items_[i];
+            for (int k = 0; k < item.numRects; ++k) {
+                const box2i& r = frameRects_[item.firstRect + k];
+                pixels += static_cast<uint64_t>(r.width()) * static_cast<uint64_t>(r.height());
+            }
         }
         WaveJob job{this, pbr, waveOrder_};
-        pool_->parallelFor(n, &WaveJob::run, &job);
+        // Waking the drawing threads costs more than a small wave takes to
+        // draw (the meters' repaints of every tick): those run right here.
+        if (pixels < kParallelPixels) {
+            for (int i = 0; i < n; ++i) WaveJob::run(&job, i);
+        } else {
+            pool_->parallelFor(n, &WaveJob::run, &job);
+        }
     }
 }
 
@@ -429,6 +448,11 @@ void GUIGraphics::draw() {
     }
     const int n = gatherItems(false, rawRects_, numRawRects_);
     drawItems(false, n);
+    uint64_t pixels = 0;
+    for (int i = 0; i < numRawRects_; ++i)
+        pixels += static_cast<uint64_t>(rawRects_[i].width()) * static_cast<uint64_t>(rawRects_[i].height());
+    pixelsPainted_.fetch_add(pixels, std::memory_order_relaxed);
+    framesPainted_.fetch_add(1, std::memory_order_relaxed);
     numRawRects_ = numPbrRects_ = 0;
 }
 

@@ -69,6 +69,9 @@ struct GUIContextHolder {
 class GUIGraphics : private detail::GUIContextHolder, public UIElement, public IGraphics {
 public:
     static constexpr int kMaxFrameRects = DirtyRectList::kCapacity * 2;
+    // A wave of drawing that covers fewer pixels than this is drawn on the
+    // painting thread itself, without waking the drawing pool.
+    static constexpr uint64_t kParallelPixels = 1u << 16;
 
     GUIGraphics(SizeConstraints constraints, unsigned flags);
     ~GUIGraphics() override;
@@ -115,6 +118,12 @@ public:
     ImageRef<L16> depthMap() const { return depth_.toRef(); }
     ImageRef<RGBA> materialMap() const { return material_.toRef(); }
 
+    // ---- painting statistics [any thread] ----
+    // Frames painted and raw-layer pixels repainted since creation (what the
+    // editor's benchmarks report per tick).
+    uint64_t framesPainted() const { return framesPainted_.load(std::memory_order_relaxed); }
+    uint64_t pixelsPainted() const { return pixelsPainted_.load(std::memory_order_relaxed); }
+
 private:
     struct WindowEvents : IWindowListener {
         GUIGraphics* g = nullptr;
@@ -127,6 +136,8 @@ private:
         ImageRef<RGBA> onResized(int width, int height) override;
         void recomputeDirtyAreas() override;
         box2i getDirtyRectangle() override;
+        int dirtyRectangleCount() override;
+        box2i dirtyRectangle(int index) override;
         void onDraw() override;
     };
     friend struct WindowEvents;
@@ -190,6 +201,9 @@ private:
 
     DrawPool* pool_ = nullptr;
     int wantedThreads_ = 0;
+
+    std::atomic<uint64_t> framesPainted_{0};
+    std::atomic<uint64_t> pixelsPainted_{0};
 };
 
 }  // namespace fw
