@@ -29,6 +29,14 @@ constexpr int64_t kMaxFix = int64_t{1} << 29;
 
 constexpr float kCircleK = 0.55228474983f;  // 4/3 (sqrt 2 - 1): cubic quarter arc
 
+// compositeOver, its common case inline: over an opaque destination the
+// colour channels are blendChannel's and the alpha stays 255.
+inline RGBA over(RGBA c, RGBA d, uint32_t a) {
+    if (d.a == 255 && a != 0 && a != 255)
+        return RGBA{blendChannel(c.r, d.r, a), blendChannel(c.g, d.g, a), blendChannel(c.b, d.b, a), 255};
+    return compositeOver(c, d, a);
+}
+
 int64_t floorDiv(int64_t a, int64_t b) {  // b > 0
     int64_t q = a / b;
     if ((a % b) != 0 && a < 0) --q;
@@ -311,7 +319,77 @@ void Canvas::fillCircle(float cx, float cy, float radius) {
 
 void Canvas::fill() {
     if (npts_ < 3 || clip_.empty() || color_.a == 0) return;
-    rasterize();
+    int64_t x0, y0, x1, y1;
+    if (isOneRectangle(x0, y0, x1, y1))
+        fillRectangle(x0, y0, x1, y1);
+    else
+        rasterize();
+}
+
+// One sub-path of four corners with every edge horizontal or vertical; the
+// further sub-paths (the one point a closePath starts) add no edge.
+bool Canvas::isOneRectangle(int64_t& x0, int64_t& y0, int64_t& x1, int64_t& y1) const {
+    if (nsub_ < 1 || subStarts_[0] != 0) return false;
+    const size_t end = nsub_ > 1 ? subStarts_[1] : npts_;
+    if (end != 4) return false;
+    for (size_t s = 1; s < nsub_; ++s) {
+        const size_t b = subStarts_[s], e = s + 1 < nsub_ ? subStarts_[s + 1] : npts_;
+        if (e - b >= 2) return false;
+    }
+    const FixPoint* p = pts_;
+    const bool across = p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x;
+    const bool along = p[0].x == p[1].x && p[1].y == p[2].y && p[2].x == p[3].x && p[3].y == p[0].y;
+    if (!across && !along) return false;
+    x0 = std::min(p[0].x, p[2].x);
+    x1 = std::max(p[0].x, p[2].x);
+    y0 = std::min(p[0].y, p[2].y);
+    y1 = std::max(p[0].y, p[2].y);
+    return true;
+}
+
+// The rasterizer's result for such a path, without its cell grid: only the
+// two vertical edges count, and a pixel's accumulated value comes out as
+// twice its covered width times its covered height (in 1/256 pixel), so
+// the pixels are the same as rasterize() gives, bit for bit.
+void Canvas::fillRectangle(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+    if (x0 == x1 || y0 == y1) return;
+    const int ry0 = static_cast<int>(std::max<int64_t>(clip_.min_y, y0 >> kShift));
+    const int ry1 = static_cast<int>(std::min<int64_t>(clip_.max_y, ((y1 - 1) >> kShift) + 1));
+    const int cx0 = static_cast<int>(std::max<int64_t>(clip_.min_x, x0 >> kShift));
+    const int cx1 = static_cast<int>(std::min<int64_t>(clip_.max_x, ((x1 - 1) >> kShift) + 1));
+    const RGBA c = color_;
+    auto overlap = [](int64_t lo, int64_t hi, int64_t cell) {
+        const int64_t a = std::max(lo, cell << kShift), b = std::min(hi, (cell + 1) << kShift);
+        return b > a ? b - a : 0;
+    };
+    auto opacity = [&](int64_t ox, int64_t oy) {
+        return static_cast<uint32_t>((2 * ox * oy * c.a + kFull / 2) >> (2 * kShift + 1));
+    };
+    // Only the columns of the two edges are partly covered; those between
+    // them are covered across their whole width.
+    const int64_t left = x0 >> kShift, right = (x1 - 1) >> kShift;
+    const int64_t leftCover = overlap(x0, x1, left), rightCover = overlap(x0, x1, right);
+    const int inner0 = static_cast<int>(std::max<int64_t>(cx0, left + 1));
+    const int inner1 = static_cast<int>(std::min<int64_t>(cx1, right));
+    for (int y = ry0; y < ry1; ++y) {
+        const int64_t oy = overlap(y0, y1, y);
+        if (oy == 0) continue;
+        RGBA* dst = image_.scanline(y);
+        auto edge = [&](int64_t column, int64_t ox) {
+            if (column < cx0 || column >= cx1) return;
+            const uint32_t a = opacity(ox, oy);
+            if (a) dst[column] = over(c, dst[column], a);
+        };
+        edge(left, leftCover);
+        if (right != left) edge(right, rightCover);
+        if (inner1 <= inner0) continue;
+        const uint32_t a = opacity(kOne, oy);
+        if (a == 255) {
+            fillRowRGBA(dst + inner0, RGBA{c.r, c.g, c.b, 255}, inner1 - inner0);
+        } else if (a != 0) {
+            for (int x = inner0; x < inner1; ++x) dst[x] = over(c, dst[x], a);
+        }
+    }
 }
 
 void Canvas::rasterize() {
@@ -364,7 +442,7 @@ void Canvas::rasterize() {
             if (acc == 0) continue;
             if (acc > kFull) acc = kFull;
             const uint32_t a = static_cast<uint32_t>((acc * c.a + kFull / 2) >> (2 * kShift + 1));
-            dst[x] = compositeOver(c, dst[x], a);
+            dst[x] = over(c, dst[x], a);
         }
     }
 }

@@ -83,6 +83,9 @@ private:
     void startSubpath(FixPoint p);
     void flattenCubic(Point p0, Point p1, Point p2, Point p3);
     void rasterize();
+    // A path that is one axis-aligned rectangle; false for any other.
+    bool isOneRectangle(int64_t& x0, int64_t& y0, int64_t& x1, int64_t& y1) const;
+    void fillRectangle(int64_t x0, int64_t y0, int64_t x1, int64_t y1);
 
     ImageRef<RGBA> image_{};
     box2i clip_{};

@@ -213,6 +213,48 @@ TEST(Canvas, ClippedDrawingEqualsUnclipped) {
     EXPECT_TRUE(sameImage(whole, pieces));
 }
 
+// A path of one axis-aligned rectangle takes a shortcut past the cell grid;
+// the same rectangle with one more point on its top edge goes through the
+// grid. Both give the same pixels, for any corners, sizes of either sign,
+// colours, clips and origins.
+TEST(Canvas, RectangleShortcutEqualsTheGrid) {
+    uint32_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / 16777216.0f;  // 0..1
+    };
+    const RGBA bg{40, 80, 120, 200};
+    for (int k = 0; k < 400; ++k) {
+        const float x = -20 + 90 * next(), y = -20 + 60 * next();
+        const float w = (k % 7 == 0 ? 0.3f : 40.0f) * (next() - 0.3f), h = (k % 5 == 0 ? 0.4f : 30.0f) * (next() - 0.3f);
+        const RGBA colour{static_cast<uint8_t>(255 * next()), static_cast<uint8_t>(255 * next()),
+                          static_cast<uint8_t>(255 * next()), static_cast<uint8_t>(k % 3 == 0 ? 255 : 255 * next())};
+        const box2i clip{static_cast<int>(10 * next()), static_cast<int>(10 * next()), 40 + static_cast<int>(30 * next()),
+                         20 + static_cast<int>(20 * next())};
+        const float dx = k % 4 == 0 ? 3.25f : 0.0f, dy = k % 4 == 0 ? -1.5f : 0.0f;
+        auto shortcut = filled(71, 43, bg), grid = filled(71, 43, bg);
+        Canvas cv;
+        cv.initialize(shortcut.toRef());
+        cv.setClip(clip);
+        cv.translate(dx, dy);
+        cv.fillStyle(colour);
+        cv.fillRect(x, y, w, h);
+        cv.initialize(grid.toRef());
+        cv.setClip(clip);
+        cv.translate(dx, dy);
+        cv.fillStyle(colour);
+        cv.beginPath();
+        cv.moveTo(x, y);
+        cv.lineTo(x + w * 0.5f, y);
+        cv.lineTo(x + w, y);
+        cv.lineTo(x + w, y + h);
+        cv.lineTo(x, y + h);
+        cv.closePath();
+        cv.fill();
+        ASSERT_TRUE(sameImage(shortcut, grid)) << "rect " << k << ": " << x << " " << y << " " << w << " " << h;
+    }
+}
+
 TEST(Canvas, ClipLimitsTouchedPixels) {
     const RGBA bg{1, 2, 3, 255};
     auto img = filled(20, 20, bg);
