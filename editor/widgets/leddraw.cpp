@@ -1,5 +1,7 @@
 #include "editor/widgets/leddraw.h"
 
+#include <cstring>
+
 namespace ovf {
 
 namespace {
@@ -21,7 +23,8 @@ void fillAlongAcross(fw::Canvas& c, LedAxis axis, float along, float alongLength
 }  // namespace
 
 // [drawing thread]
-void drawLedBar(const LedMeter<128>& meter, fw::Canvas& canvas, float w, float h, LedAxis axis) {
+void drawLedBar(const LedMeter<128>& meter, const LedFrame& frame, fw::Canvas& canvas, float w, float h,
+                LedAxis axis) {
     const bool lying = axis == LedAxis::horizontal;
     const float mW = 0.06f * w, mH = 0.06f * h;
     // Along the bar: from the loud end (right, or top when upright).
@@ -32,8 +35,8 @@ void drawLedBar(const LedMeter<128>& meter, fw::Canvas& canvas, float w, float h
     const std::array<int, 4>& e = meter.rangeEnds();
 
     for (int r = 0; r < 2; ++r) {
-        const float g = meter.drawnLevel(r);
-        const float hold = meter.getHold(r);
+        const float g = frame.level[r];
+        const float hold = frame.hold[r];
         const float rowStart = acrossMargin + (static_cast<float>(r) + 0.15f) * rowSize;
         const float ledAcross = rowStart + 0.35f * rowSize - 0.85f * rowSize * 0.5f;
         const float ledAcrossLength = 0.85f * rowSize;
@@ -67,7 +70,8 @@ void drawLedBar(const LedMeter<128>& meter, fw::Canvas& canvas, float w, float h
 }
 
 // [drawing thread]
-void drawLedDiscs(const LedMeter<7>& meter, fw::Canvas& canvas, float w, float h, LedAxis axis) {
+void drawLedDiscs(const LedMeter<7>& meter, const LedFrame& frame, fw::Canvas& canvas, float w, float h,
+                  LedAxis axis) {
     const bool lying = axis == LedAxis::horizontal;
     const float mW = 0.06f * w, mH = 0.06f * h;
     const float alongSize = lying ? w : h, alongMargin = lying ? mW : mH;
@@ -78,7 +82,7 @@ void drawLedDiscs(const LedMeter<7>& meter, fw::Canvas& canvas, float w, float h
     const std::array<int, 4>& e = meter.rangeEnds();
 
     for (int r = 0; r < 2; ++r) {
-        const float g = meter.drawnLevel(r);
+        const float g = frame.level[r];
         const float across = (static_cast<float>(r) + 0.15f) * rowSize + acrossMargin + 0.35f * rowSize;
         auto disc = [&](int j) {
             const float fj = static_cast<float>(j);
@@ -94,6 +98,50 @@ void drawLedDiscs(const LedMeter<7>& meter, fw::Canvas& canvas, float w, float h
         for (int j = e[1] + 1; j < e[2]; ++j) disc(j);
         for (int j = e[2] + 1; j < e[3]; ++j) disc(j);
     }
+}
+
+// ---------------------------------------------------------------- memo
+
+bool LedDrawMemo::same(const fw::box2i& box, const fw::box2i& rect, const LedFrame& frame) const {
+    return valid_ && box == box_ && rect == rect_ && std::memcmp(&frame, &frame_, sizeof frame) == 0;
+}
+
+bool LedDrawMemo::replay(fw::ImageRef<fw::RGBA> rawMap, const fw::box2i& box, const fw::box2i& rect,
+                         const LedFrame& frame) {
+    if (!same(box, rect, frame)) return false;
+    const size_t bytes = sizeof(fw::RGBA) * static_cast<size_t>(rect.width());
+    const int x = rect.min_x - box.min_x;
+    for (int y = rect.min_y; y < rect.max_y; ++y)
+        if (std::memcmp(rawMap.scanline(y) + rect.min_x, before_.scanline(y - box.min_y) + x, bytes) != 0)
+            return false;
+    for (int y = rect.min_y; y < rect.max_y; ++y)
+        std::memcpy(rawMap.scanline(y) + rect.min_x, after_.scanline(y - box.min_y) + x, bytes);
+    return true;
+}
+
+void LedDrawMemo::keepBefore(fw::ImageRef<fw::RGBA> rawMap, const fw::box2i& box, const fw::box2i& rect,
+                             const LedFrame& frame) {
+    valid_ = false;
+    if (!box.contains(rect) || rect.empty()) return;
+    if (before_.width() != box.width() || before_.height() != box.height()) {
+        before_.size(box.width(), box.height());
+        after_.size(box.width(), box.height());
+    }
+    box_ = box;
+    rect_ = rect;
+    frame_ = frame;
+    const size_t bytes = sizeof(fw::RGBA) * static_cast<size_t>(rect.width());
+    for (int y = rect.min_y; y < rect.max_y; ++y)
+        std::memcpy(before_.scanline(y - box.min_y) + (rect.min_x - box.min_x), rawMap.scanline(y) + rect.min_x, bytes);
+    valid_ = true;
+}
+
+void LedDrawMemo::keepAfter(fw::ImageRef<fw::RGBA> rawMap) {
+    if (!valid_) return;
+    const size_t bytes = sizeof(fw::RGBA) * static_cast<size_t>(rect_.width());
+    for (int y = rect_.min_y; y < rect_.max_y; ++y)
+        std::memcpy(after_.scanline(y - box_.min_y) + (rect_.min_x - box_.min_x), rawMap.scanline(y) + rect_.min_x,
+                    bytes);
 }
 
 }  // namespace ovf

@@ -9,10 +9,44 @@ namespace ovf {
 
 enum class LedAxis { horizontal, vertical };
 
+// What one drawing of an LED widget shows: each row's drawn level and hold,
+// read once per drawing.
+struct LedFrame {
+    float level[2] = {0, 0};
+    float hold[2] = {0, 0};
+};
+
 // [drawing thread] w, h: the box's size in pixels.
-void drawLedBar(const LedMeter<128>& meter, fw::Canvas& canvas, float w, float h, LedAxis axis);
+void drawLedBar(const LedMeter<128>& meter, const LedFrame& frame, fw::Canvas& canvas, float w, float h,
+                LedAxis axis);
 // [drawing thread]
-void drawLedDiscs(const LedMeter<7>& meter, fw::Canvas& canvas, float w, float h, LedAxis axis);
+void drawLedDiscs(const LedMeter<7>& meter, const LedFrame& frame, fw::Canvas& canvas, float w, float h,
+                  LedAxis axis);
+
+// The last drawing of an LED widget in one dirty rectangle, with the pixels
+// it was drawn over. The meters repaint on every feed and tick, mostly with
+// nothing changed: the same frame drawn at the same place over the same
+// pixels gives the same pixels, so they are copied instead of drawn again.
+class LedDrawMemo {
+public:
+    // [drawing thread] Puts the remembered drawing into rawMap when the
+    // frame, the box, the rectangle and the pixels under it are the same;
+    // false (nothing changed) otherwise.
+    bool replay(fw::ImageRef<fw::RGBA> rawMap, const fw::box2i& box, const fw::box2i& rect, const LedFrame& frame);
+    // [drawing thread] Before a drawing: keeps what the rectangle holds.
+    void keepBefore(fw::ImageRef<fw::RGBA> rawMap, const fw::box2i& box, const fw::box2i& rect,
+                    const LedFrame& frame);
+    // [drawing thread] After it: keeps the drawing.
+    void keepAfter(fw::ImageRef<fw::RGBA> rawMap);
+
+private:
+    bool same(const fw::box2i& box, const fw::box2i& rect, const LedFrame& frame) const;
+    bool valid_ = false;
+    fw::box2i box_{}, rect_{};
+    LedFrame frame_{};
+    // Box-sized, so that no rectangle inside the box needs an allocation.
+    fw::OwnedImage<fw::RGBA> before_, after_;
+};
 
 }  // namespace ovf
 
@@ -46,14 +80,27 @@ public:
     void onDrawRaw(fw::ImageRef<fw::RGBA> rawMap, std::span<const fw::box2i> dirtyRects) override {
         const fw::box2i p = this->position();
         const float w = static_cast<float>(p.width()), h = static_cast<float>(p.height());
+        LedFrame frame;
+        for (int row = 0; row < 2; ++row) {
+            frame.level[row] = this->drawnLevel(row);
+            frame.hold[row] = this->getHold(row);
+        }
+        // The memo keeps one rectangle: the usual repaint of the whole box.
+        const bool remember = dirtyRects.size() == 1;
         for (const fw::box2i& r : dirtyRects) {
+            if (remember && memo_.replay(rawMap, p, r, frame)) continue;
+            if (remember) memo_.keepBefore(rawMap, p, r, frame);
             fw::Canvas& canvas = this->canvasFor(rawMap, r);
             if constexpr (kBars)
-                drawLedBar(*this, canvas, w, h, kAxis);
+                drawLedBar(*this, frame, canvas, w, h, kAxis);
             else
-                drawLedDiscs(*this, canvas, w, h, kAxis);
+                drawLedDiscs(*this, frame, canvas, w, h, kAxis);
+            if (remember) memo_.keepAfter(rawMap);
         }
     }
+
+private:
+    LedDrawMemo memo_;  // [drawing thread]
 };
 
 }  // namespace ovf

@@ -2,6 +2,7 @@
 // fall on the tick, slot geometry and colours at the editor's boxes, the
 // upright twins, and partial repaints.
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "editor/widgets/led_clippingamt_horizontal.h"
@@ -264,6 +265,29 @@ TEST(LedLevelBar, TiledRepaintEqualsFullRepaint) {
     }
 }
 
+// A repaint with nothing changed copies the last drawing; whatever changes
+// (a level, the hold at a tick, the pixels under the bar) draws anew. Each
+// step's repaint of the whole box must equal a drawing tile by tile.
+TEST(LedLevelBar, RepeatedRepaintsEqualAFreshDrawing) {
+    BarHost h;
+    const std::function<void()> steps[] = {
+        [&] { h.feed(0.5f); },
+        [&] {},  // the same again
+        [&] { h.feed(0.5f); },
+        [&] { h.host.tick(); },
+        [&] { h.host.tick(); },
+        [&] { h.feed(0.0f); },
+        [&] { h.gui.backgroundShift = 3; },
+        [&] {},
+        [&] { h.feed(1.5f); },
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(i);
+        steps[i]();
+        expectTiledRepaintEqualsFull(h);
+    }
+}
+
 TEST(LedLevelBar, VerticalTwinStandsTheBarUpright) {
     Hosted<UILEDBargraph_vertical> h(60, 560, box2i{20, 30, 40, 530}, -60.0f, 6.0f, 12, 24, 36, 128);
     // Same levels, holds and flags as the horizontal bar.
@@ -389,6 +413,17 @@ TEST(ClippingLed, TiledRepaintEqualsFullRepaint) {
         ClipLedHost h;
         h.feed(v);
         expectTiledRepaintEqualsFull(h, 5, 3);
+    }
+}
+
+TEST(ClippingLed, RepeatedRepaintsEqualAFreshDrawing) {
+    ClipLedHost h;
+    for (float v : {3.0f, 3.0f, 0.0f, 0.0f, 8.0f}) {
+        SCOPED_TRACE(v);
+        h.feed(v);
+        expectTiledRepaintEqualsFull(h);
+        h.gui.backgroundShift += 1;
+        expectTiledRepaintEqualsFull(h);
     }
 }
 

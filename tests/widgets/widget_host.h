@@ -32,8 +32,9 @@ public:
     void onDrawRaw(ImageRef<RGBA> raw, std::span<const box2i> rects) override {
         for (const box2i& r : rects)
             for (int y = r.min_y; y < r.max_y; ++y)
-                for (int x = r.min_x; x < r.max_x; ++x) raw.at(x, y) = backgroundAt(x, y);
+                for (int x = r.min_x; x < r.max_x; ++x) raw.at(x, y) = backgroundAt(x + backgroundShift, y);
     }
+    int backgroundShift = 0;  // moves the background's pattern, for tests that change it
 };
 
 // The editor's display face, loaded once.
