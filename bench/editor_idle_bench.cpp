@@ -2,7 +2,8 @@
 // (on the program's own Xvfb) of a client whose audio thread processes
 // silence in real time, 512-frame blocks at 48 kHz, as a host's does; for a
 // few seconds the window ticks, the meters take their feeds and the editor
-// repaints. Reports the pixels repainted per tick (pixels_per_tick), the
+// repaints. Reports the pixels repainted per tick (pixels_per_tick) and of
+// them those sent to the screen (shown_per_tick), the
 // ticks painted per second (frames_per_s) and the CPU time of the editor's
 // threads as a share of one core: the window's tick thread (tick_pct), its
 // event and painting thread (window_pct), the drawing pool (draw_pct), and
@@ -120,19 +121,21 @@ void BM_IdleEditorInWindow(benchmark::State& state) {
         const double seconds = 4.0;
         for (auto _ : state) {
             const Times t0 = Times::now();
-            const uint64_t f0 = gui->framesPainted(), p0 = gui->pixelsPainted();
+            const uint64_t f0 = gui->framesPainted(), p0 = gui->pixelsPainted(), s0 = gui->pixelsShown();
             const auto w0 = Clock::now();
             std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
             const double wall = std::chrono::duration<double>(Clock::now() - w0).count();
             const Times t1 = Times::now();
             const double frames = static_cast<double>(gui->framesPainted() - f0);
             const double pixels = static_cast<double>(gui->pixelsPainted() - p0);
+            const double shown = static_cast<double>(gui->pixelsShown() - s0);
             state.counters["tick_pct"] = 100 * (t1.tick - t0.tick) / wall;
             state.counters["window_pct"] = 100 * (t1.window - t0.window) / wall;
             state.counters["draw_pct"] = 100 * (t1.draw - t0.draw) / wall;
             state.counters["audio_pct"] = 100 * (t1.audio - t0.audio) / wall;
             state.counters["frames_per_s"] = frames / wall;
             state.counters["pixels_per_tick"] = frames > 0 ? pixels / frames : 0;
+            state.counters["shown_per_tick"] = frames > 0 ? shown / frames : 0;
         }
     }
     gui->closeUI();

@@ -123,6 +123,8 @@ public:
     // editor's benchmarks report per tick).
     uint64_t framesPainted() const { return framesPainted_.load(std::memory_order_relaxed); }
     uint64_t pixelsPainted() const { return pixelsPainted_.load(std::memory_order_relaxed); }
+    // [UI thread] Pixels the open window sent to the screen (0 without a window).
+    uint64_t pixelsShown() const { return window_ ? window_->pixelsShown() : 0; }
 
 private:
     struct WindowEvents : IWindowListener {

@@ -81,6 +81,8 @@ public:
     // [UI thread] Resizes the child window; the listener gets onResized (on
     // Windows at once, or right after the listener call it came from).
     virtual bool requestResize(int width, int height) = 0;
+    // [any thread] Pixels sent to the screen since the window opened (benchmarks).
+    virtual uint64_t pixelsShown() const { return 0; }
 };
 
 // [UI thread] Creates the platform child window under parentHandle (an X11

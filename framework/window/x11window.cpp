@@ -192,6 +192,7 @@ public:
     // Hands the size over to the event thread (UI -> event thread), which
     // resizes the X window; the listener hears onResized once X confirms it.
     bool requestResize(int width, int height) override;
+    uint64_t pixelsShown() const override { return pixelsShown_.load(std::memory_order_relaxed); }
 
 private:
     // [window tick thread]
@@ -202,7 +203,7 @@ private:
     void takeResizeRequest();
     void resizeTo(int width, int height);
     void paint();
-    void copyToXImage(box2i area);
+    box2i copyToXImage(box2i area);
     void drainWake();
     // [UI thread in open(); window event thread afterwards]
     void setSizeHints(int width, int height);
@@ -248,6 +249,8 @@ private:
     std::mutex tickWaitLock_;
     std::condition_variable tickWait_;
     int wakePipe_[2] = {-1, -1};
+
+    std::atomic<uint64_t> pixelsShown_{0};
 
     // Requested size, UI or event thread -> event thread; 0 when none.
     std::atomic<uint64_t> requestedSize_{0};
@@ -571,11 +574,18 @@ void X11Window::paint() {
             }
             listener_->onDraw();
         }
-        if (!exposed_.empty()) areas[n++] = exposed_;
         const box2i visible = image_.box().intersection(box2i{0, 0, width_, height_});
+        // Of a repainted area only what changed goes to the server (the
+        // meters often repaint the pixels they showed); an exposed area goes
+        // whole, the server having lost it.
         for (int i = 0; i < n; ++i) {
-            areas[i] = areas[i].intersection(visible);
-            if (!areas[i].empty()) copyToXImage(areas[i]);
+            const box2i a = areas[i].intersection(visible);
+            areas[i] = a.empty() ? a : copyToXImage(a);
+        }
+        const box2i exposed = exposed_.intersection(visible);
+        if (!exposed.empty()) {
+            copyToXImage(exposed);
+            areas[n++] = exposed;
         }
     }
     exposed_ = box2i{};
@@ -586,28 +596,41 @@ void X11Window::paint() {
         if (a.empty()) continue;
         XPutImage(display_, window_, gc_, ximage_, a.min_x, a.min_y, a.min_x, a.min_y, static_cast<unsigned>(a.width()),
                   static_cast<unsigned>(a.height()));
+        pixelsShown_.fetch_add(static_cast<uint64_t>(a.width()) * static_cast<uint64_t>(a.height()),
+                               std::memory_order_relaxed);
         put = true;
     }
     if (put) XFlush(display_);
 }
 
-// [window event thread, under both locks]
-void X11Window::copyToXImage(box2i area) {
-    const bool direct = ximage_->bits_per_pixel == 32;
-    for (int y = area.min_y; y < area.max_y; ++y) {
-        const RGBA* src = image_.scanline(y);
-        if (direct && format_.xrgb) {
-            // The same values as pack(), without its tables.
-            auto* dst = reinterpret_cast<uint32_t*>(ximage_->data + static_cast<ptrdiff_t>(y) * ximage_->bytes_per_line);
-            for (int x = area.min_x; x < area.max_x; ++x)
-                dst[x] = uint32_t{src[x].r} << 16 | uint32_t{src[x].g} << 8 | src[x].b;
-        } else if (direct) {
-            auto* dst = reinterpret_cast<uint32_t*>(ximage_->data + static_cast<ptrdiff_t>(y) * ximage_->bytes_per_line);
-            for (int x = area.min_x; x < area.max_x; ++x) dst[x] = format_.pack(src[x]);
-        } else {
+// [window event thread, under both locks] Packs the area's pixels into the
+// XImage and returns the part of it whose values changed (all of it where
+// the image's layout does not let them be compared).
+box2i X11Window::copyToXImage(box2i area) {
+    if (ximage_->bits_per_pixel != 32) {
+        for (int y = area.min_y; y < area.max_y; ++y) {
+            const RGBA* src = image_.scanline(y);
             for (int x = area.min_x; x < area.max_x; ++x) XPutPixel(ximage_, x, y, format_.pack(src[x]));
         }
+        return area;
     }
+    box2i changed{};
+    for (int y = area.min_y; y < area.max_y; ++y) {
+        const RGBA* src = image_.scanline(y);
+        auto* dst = reinterpret_cast<uint32_t*>(ximage_->data + static_cast<ptrdiff_t>(y) * ximage_->bytes_per_line);
+        int first = -1, last = -1;
+        for (int x = area.min_x; x < area.max_x; ++x) {
+            // The usual layout packs without the tables, to the same values.
+            const uint32_t v = format_.xrgb ? uint32_t{src[x].r} << 16 | uint32_t{src[x].g} << 8 | src[x].b
+                                            : format_.pack(src[x]);
+            if (dst[x] == v) continue;
+            dst[x] = v;
+            if (first < 0) first = x;
+            last = x;
+        }
+        if (first >= 0) changed = unite(changed, box2i{first, y, last + 1, y + 1});
+    }
+    return changed;
 }
 
 }  // namespace
