@@ -8,7 +8,6 @@
 
 #include "tests/lv2/lv2_test_host.h"
 #include "tests/lv2/plugin_library.h"
-#include "tests/support/allocation_counter.h"
 #include "tests/support/audio_thread_scenario.h"
 
 using namespace lv2test;
@@ -71,15 +70,7 @@ TEST(LV2AudioThread, NoAllocationThroughTheLifeOfAnInstance) {
     PluginLibrary lib;
     ASSERT_TRUE(lib.ok()) << dlerror();
     LV2Driver driver(lib.descriptor(0));
-    for (const scenario::Step& step : scenario::lifeOfAnInstance()) {
-        if (!step.counted()) {
-            scenario::runStep(driver, step);
-            continue;
-        }
-        alloccount::Scope scope;
-        scenario::runStep(driver, step);
-        EXPECT_EQ(scope.count(), 0) << step.what;
-    }
+    scenario::expectNoAllocationThroughLife(driver);
 #if !OVF_COUNT_ALLOCATIONS
     GTEST_SKIP() << "malloc is not interposed under this sanitizer; only operator new was counted";
 #endif

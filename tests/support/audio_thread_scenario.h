@@ -2,9 +2,14 @@
 // The life of one instance as hosts drive it around the audio thread:
 // activation, the first run, a rate change, re-activation and a run longer
 // than any before. Each format's test supplies a driver and runs the same
-// table under the allocation counter (tests/support/allocation_counter.h).
+// table under the allocation counter. Include it in the one source file of
+// an allocation test program (it brings tests/support/allocation_counter.h).
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
+
+#include "tests/support/allocation_counter.h"
 
 namespace scenario {
 
@@ -63,6 +68,19 @@ inline void runStep(AudioThreadDriver& d, const Step& s) {
         case Step::kActivate: d.activate(); break;
         case Step::kDeactivate: d.deactivate(); break;
         case Step::kProcess: d.process(s.frames); break;
+    }
+}
+
+// Runs the table; every counted step must allocate nothing.
+inline void expectNoAllocationThroughLife(AudioThreadDriver& d) {
+    for (const Step& step : lifeOfAnInstance()) {
+        if (!step.counted()) {
+            runStep(d, step);
+            continue;
+        }
+        alloccount::Scope scope;
+        runStep(d, step);
+        EXPECT_EQ(scope.count(), 0) << step.what;
     }
 }
 
