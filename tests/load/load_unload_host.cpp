@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "framework/formats/vst3/abi/controller.h"
+#include "framework/formats/vst3/abi/factory.h"
+
 namespace {
 
 // What a host's scan asks of one format's entry points; false when an
@@ -20,12 +23,40 @@ bool scanLV2(void* library) {
     return plugin && ui && plugin(0) && !plugin(1) && ui(0);
 }
 
+// A Linux VST3 host: ModuleEntry, the factory and its class, one instance
+// created, initialized, terminated and released, the factory released,
+// ModuleExit.
+bool scanVST3(void* library) {
+    using namespace fw::vst3;
+    auto entry = reinterpret_cast<bool (*)(void*)>(dlsym(library, "ModuleEntry"));
+    auto exit = reinterpret_cast<bool (*)()>(dlsym(library, "ModuleExit"));
+    auto getFactory = reinterpret_cast<GetFactoryProc>(dlsym(library, "GetPluginFactory"));
+    if (!entry || !exit || !getFactory || !entry(library)) return false;
+    IPluginFactory* factory = getFactory();
+    if (!factory) return false;
+    PFactoryInfo info{};
+    PClassInfo cls{};
+    bool ok = factory->getFactoryInfo(&info) == kResultOk && factory->countClasses() == 1 &&
+              factory->getClassInfo(0, &cls) == kResultOk;
+    void* obj = nullptr;
+    if (ok && factory->createInstance(cls.cid, IComponent::iid.bytes, &obj) == kResultOk && obj) {
+        auto* component = static_cast<IComponent*>(obj);
+        ok = component->initialize(nullptr) == kResultOk && component->terminate() == kResultOk;
+        component->release();
+    } else {
+        ok = false;
+    }
+    factory->release();
+    return exit() && ok;
+}
+
 struct Format {
     const char* name;
     Scan scan;
 };
 constexpr Format kFormats[] = {
     {"lv2", &scanLV2},
+    {"vst3", &scanVST3},
 };
 
 }  // namespace
