@@ -7,52 +7,14 @@
 // the same bytes.
 #include <cmath>
 #include <cstdint>
-#include <cstring>
-#include <utility>
 #include <vector>
 
 #include "client/main.h"
 #include "state/presetbank.h"
+#include "tests/fuzz/chunk_model.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace {
-
-struct Expected {
-    bool error = true;
-    std::vector<std::pair<int, float>> applied;  // parameter index, value read
-};
-
-// The chunk as the format describes it, read without the reader's code.
-Expected model(const uint8_t* data, size_t size, int numParams, int numPresets) {
-    Expected e;
-    size_t at = 0;
-    auto take = [&](int32_t* v) {
-        if (size - at < 4) return false;
-        const uint32_t u = uint32_t{data[at]} | uint32_t{data[at + 1]} << 8 | uint32_t{data[at + 2]} << 16 |
-                           uint32_t{data[at + 3]} << 24;
-        std::memcpy(v, &u, 4);
-        at += 4;
-        return true;
-    };
-    int32_t magic = 0, version = 0, skip = 0, preset = 0, count = 0, length = 0;
-    if (!take(&magic) || std::memcmp(data, "\x0B\x20\xBA\x92", 4) != 0) return e;
-    if (!take(&version) || version > 1) return e;
-    if (!take(&skip) || !take(&skip)) return e;
-    if (!take(&preset) || preset < 0 || preset >= numPresets) return e;
-    if (!take(&count)) return e;
-    for (int32_t i = 0; i < count; ++i) {
-        int32_t bits = 0;
-        if (!take(&bits)) return e;
-        float v;
-        std::memcpy(&v, &bits, 4);
-        if (i < numParams) e.applied.emplace_back(i, v);
-    }
-    if (version != 0) {
-        if (!take(&length) || length < 0 || static_cast<size_t>(length) > size - at) return e;
-    }
-    e.error = false;
-    return e;
-}
 
 // Every instance starts each input from the same state, away from the defaults.
 void setBefore(ovf::OrlanLimiterClient& c) {
@@ -88,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool error = false;
     ovf::PresetBank(*subject).loadStateChunk(chunk, &error);
 
-    const Expected e = model(chunk.data(), chunk.size(), subject->params(), ovf::PresetBank(*subject).numPresets());
+    const chunkmodel::Expected e =
+        chunkmodel::read(chunk.data(), chunk.size(), subject->params(), ovf::PresetBank(*subject).numPresets());
     FUZZ_CHECK(error == e.error, "reader %s, model %s", error ? "refused" : "accepted", e.error ? "refuses" : "accepts");
     for (const auto& [index, value] : e.applied) twin->param(index)->setFromHost(static_cast<double>(value));
     FUZZ_CHECK(sameValues(*subject, *twin), "the values applied differ from the ones the chunk holds");
