@@ -17,6 +17,9 @@
 // that passes every other connection's errors on to the handler it replaced.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
@@ -619,7 +622,26 @@ box2i X11Window::copyToXImage(box2i area) {
         const RGBA* src = image_.scanline(y);
         auto* dst = reinterpret_cast<uint32_t*>(ximage_->data + static_cast<ptrdiff_t>(y) * ximage_->bytes_per_line);
         int first = -1, last = -1;
-        for (int x = area.min_x; x < area.max_x; ++x) {
+        int x = area.min_x;
+#if defined(__SSE2__)
+        if (format_.xrgb) {
+            // Four pixels at a time: r, g, b bytes moved to bits 16, 8, 0.
+            const __m128i lowByte = _mm_set1_epi32(0xFF), secondByte = _mm_set1_epi32(0xFF00);
+            for (; x + 4 <= area.max_x; x += 4) {
+                const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+                const __m128i v = _mm_or_si128(
+                    _mm_or_si128(_mm_slli_epi32(_mm_and_si128(p, lowByte), 16), _mm_and_si128(p, secondByte)),
+                    _mm_and_si128(_mm_srli_epi32(p, 16), lowByte));
+                auto* d = reinterpret_cast<__m128i*>(dst + x);
+                const int same = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(v, _mm_loadu_si128(d))));
+                if (same == 0xF) continue;
+                _mm_storeu_si128(d, v);
+                if (first < 0) first = x + std::countr_one(static_cast<unsigned>(same));
+                last = x + 3 - std::countl_one(static_cast<unsigned>(same) << 28);
+            }
+        }
+#endif
+        for (; x < area.max_x; ++x) {
             // The usual layout packs without the tables, to the same values.
             const uint32_t v = format_.xrgb ? uint32_t{src[x].r} << 16 | uint32_t{src[x].g} << 8 | src[x].b
                                             : format_.pack(src[x]);

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "framework/window/window.h"
@@ -47,12 +48,23 @@ public:
         seed_.store(seed);
         repaintAll_.store(true);
     }
+    // Pixels painted white over the pattern from the next repaint on, which
+    // repaints everything: the rest of the window is drawn again unchanged.
+    void setMarks(std::vector<std::pair<int, int>> marks) {
+        {
+            std::lock_guard<std::mutex> l(m_);
+            marks_ = std::move(marks);
+        }
+        repaintAll_.store(true);
+    }
     // The image the window should show now (the pattern at the current size).
     ImageRef<RGBA> expected() {
         std::lock_guard<std::mutex> l(m_);
         expected_.size(width_, height_);
         for (int y = 0; y < height_; ++y)
             for (int x = 0; x < width_; ++x) expected_.at(x, y) = patternAt(x, y, seed_.load());
+        for (auto [x, y] : marks_)
+            if (x < width_ && y < height_) expected_.at(x, y) = RGBA{255, 255, 255, 255};
         return expected_.toRef();
     }
     std::vector<Event> events() {
@@ -175,6 +187,8 @@ public:
         const int seed = seed_.load();
         for (int y = dirty_.min_y; y < dirty_.max_y; ++y)
             for (int x = dirty_.min_x; x < dirty_.max_x; ++x) image_.at(x, y) = patternAt(x, y, seed);
+        for (auto [x, y] : marks_)
+            if (dirty_.contains(x, y)) image_.at(x, y) = RGBA{255, 255, 255, 255};
         dirty_ = box2i{};
         ++draws_;
     }
@@ -206,6 +220,7 @@ private:
     OwnedImage<RGBA> image_, expected_;
     int width_ = 0, height_ = 0;
     box2i dirty_;
+    std::vector<std::pair<int, int>> marks_;
     std::atomic<int> seed_{0};
     std::atomic<bool> repaintAll_{false};
     std::vector<Event> events_;
@@ -330,6 +345,26 @@ TEST_F(X11WindowTest, ShowsTheListenersImageAndItsRepaints) {
     for (int seed : {1, 2, 3}) {
         listener_.setSeed(seed);
         EXPECT_TRUE(showsPattern()) << "seed " << seed;
+    }
+}
+
+// A repaint that changes a few of its pixels shows exactly those changes:
+// the window sends only what changed, wherever in a row it lies.
+TEST_F(X11WindowTest, ShowsRepaintsThatChangeAFewPixels) {
+    open();
+    listener_.setSeed(1);
+    ASSERT_TRUE(showsPattern());
+    const std::vector<std::vector<std::pair<int, int>>> steps = {
+        {{0, 0}},
+        {{1, 0}, {2, 0}},
+        {{3, 5}, {4, 5}, {7, 5}, {8, 5}},
+        {{kW - 1, kH - 1}, {kW - 2, 0}, {0, kH - 1}},
+        {{5, 7}, {6, 7}, {7, 7}, {8, 7}, {9, 7}, {10, 7}, {11, 7}, {12, 7}, {13, 7}},
+        {},
+    };
+    for (size_t i = 0; i < steps.size(); ++i) {
+        listener_.setMarks(steps[i]);
+        EXPECT_TRUE(showsPattern()) << "step " << i;
     }
 }
 
