@@ -1,0 +1,268 @@
+// The bundle in a real host: Debian's Ardour. Its VST3 scanner lists the
+// plug-in; then a session made from a Lua script (ardour7-lua: a stereo
+// track, a test-signal generator and the plug-in, parameters set, saved),
+// exported with ardour7-export, gives the audio of the client driven
+// directly on the same input, and the reopened session keeps the values.
+//
+// Every run has its own HOME, XDG cache and XDG config folders, so nothing
+// from another run or from the user's Ardour setup takes part.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/run.h"
+#include "tests/support/signals.h"
+#include "tests/support/wav.h"
+#include "tests/vst3/vst3_reference.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace vst3test;
+using testsupport::Result;
+using testsupport::run;
+
+constexpr const char* kArdourLibs = "/usr/lib/ardour7";
+constexpr const char* kScanner = "/usr/lib/ardour7/ardour-vst3-scanner";
+constexpr int kRate = 48000;
+constexpr int kSeconds = 3;
+
+std::string readText(const fs::path& p) {
+    std::ifstream f(p);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+void writeText(const fs::path& p, const std::string& text) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p) << text;
+}
+
+// A deterministic stereo signal from the transport position, silence while
+// the transport stands: the plug-in hears nothing before the export starts.
+constexpr const char* kGeneratorScript = R"lua(ardour { ["type"] = "dsp", name = "OVF Test Signal", category = "Utility",
+  license = "MIT", author = "Orlan-Vael-Free tests", description = [[A loud test signal from the transport position]] }
+function dsp_ioconfig () return { { audio_in = 2, audio_out = 2 } } end
+local rate = 48000
+function dsp_init (r) rate = r end
+function dsp_run (ins, outs, n)
+  local a = outs[1]:array()
+  local b = outs[2]:array()
+  local rolling = Session:transport_rolling()
+  local t0 = Session:transport_sample()
+  for i = 1, n do
+    local v = 0
+    if rolling then
+      local s = (t0 + i - 1) / rate
+      v = 0.3 * math.sin(2 * math.pi * 220 * s) + 0.3 * math.sin(2 * math.pi * 277.18 * s)
+        + 0.3 * math.sin(2 * math.pi * 329.63 * s)
+      v = v + 1.4 * math.exp(-(s % 0.25) * 40) * math.sin(2 * math.pi * 3000 * s)
+    end
+    a[i] = v
+    b[i] = -0.8 * v
+  end
+end
+)lua";
+
+// Plain values set in Ardour: parameter index and value.
+struct Setting {
+    int index;
+    double plain;
+};
+const Setting kSettings[] = {
+    {1, 1.0},    // Clipping on
+    {5, -15.0},  // Ceiling -15 dB
+    {8, 75.0},   // Mix 75 %
+};
+
+class ArdourTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+#ifdef OVF_SANITIZED
+        GTEST_SKIP() << "Ardour cannot load a library built with sanitizers";
+#endif
+        if (!fs::exists(kScanner) || run("command -v ardour7-lua ardour7-export").status != 0)
+            GTEST_SKIP() << "Debian's ardour is not installed";
+        char pattern[] = "/tmp/ovf-ardour-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        home_ = pattern;
+        bundle_ = home_ / ".vst3" / "orlan-vael-free.vst3";
+        fs::create_directories(bundle_.parent_path());
+        fs::copy(OVF_VST3_BUNDLE, bundle_, fs::copy_options::recursive);
+        // Ardour ignores a scan cache older than the library, and the scanner
+        // stamps its cache in whole seconds: the copy is dated an hour back.
+        const auto past = fs::file_time_type::clock::now() - std::chrono::hours(1);
+        for (const auto& e : fs::recursive_directory_iterator(bundle_)) fs::last_write_time(e.path(), past);
+        fs::last_write_time(bundle_, past);
+    }
+    void TearDown() override {
+        if (!home_.empty() && !HasFailure()) fs::remove_all(home_);
+    }
+    std::string env() const {
+        const std::string h = home_.string();
+        return "HOME=" + h + " XDG_CACHE_HOME=" + h + "/cache XDG_CONFIG_HOME=" + h + "/config XDG_DATA_HOME=" + h +
+               "/data ";
+    }
+    Result scan(const fs::path& bundle) {
+        return run(env() + "LD_LIBRARY_PATH=" + kArdourLibs + " " + kScanner + " -f -v " + bundle.string());
+    }
+    Result lua(const std::string& name, const std::string& script) {
+        const fs::path file = home_ / name;
+        writeText(file, "io.stdout:setvbuf(\"no\")\n" + script);
+        return run(env() + "timeout 120 ardour7-lua " + file.string());
+    }
+    Result exportSnapshot(const std::string& snapshot, const fs::path& out) {
+        return run(env() + "timeout 120 ardour7-export -b float -o " + out.string() + " " + session().string() + " " +
+                   snapshot);
+    }
+    fs::path session() const { return home_ / "session"; }
+
+    fs::path home_, bundle_;
+};
+
+}  // namespace
+
+TEST_F(ArdourTest, TheScannerListsThePlugin) {
+    const Result r = scan(OVF_VST3_BUNDLE);
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("Found Plugin: Orlan-Vael-Free"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("FactoryInfo: 'Keldran'"), std::string::npos) << r.output;
+    const std::regex info("<VST3Info uid=\"0B20BA920CE0B145646C654B4656524F\" name=\"Orlan-Vael-Free\" "
+                          "vendor=\"Keldran\" category=\"Fx\\|Dynamics\" version=\"2\\.0\\.0\" "
+                          "sdk-version=\"VST 3\\.6\\.11\"[^>]* n_inputs=\"2\" n_outputs=\"2\" "
+                          "n_aux_inputs=\"0\" n_aux_outputs=\"0\" n_midi_inputs=\"0\" n_midi_outputs=\"0\"");
+    EXPECT_TRUE(std::regex_search(r.output, info)) << r.output;
+}
+
+TEST_F(ArdourTest, ASessionRendersThroughThePluginAndKeepsItsValues) {
+    // Ardour's Lua session tool does not scan VST3 itself: the scanner's cache goes first.
+    const Result scanned = scan(bundle_);
+    ASSERT_EQ(scanned.status, 0) << scanned.output;
+    writeText(home_ / "config" / "ardour7" / "scripts" / "ovf_test_signal.lua", kGeneratorScript);
+
+    std::string set;
+    for (const Setting& s : kSettings)
+        set += "ARDOUR.LuaAPI.set_processor_param(p, " + std::to_string(s.index) + ", " + std::to_string(s.plain) + ")\n";
+    const Result made = lua("create.lua", R"lua(
+AudioEngine:set_backend("None (Dummy)", "", "")
+assert(create_session(")lua" + session().string() + R"lua(", "session", 48000), "no session")
+local track = Session:new_audio_track(2, 2, nil, 1, "signal", ARDOUR.PresentationInfo.max_order,
+                                      ARDOUR.TrackMode.Normal, true):front()
+local gen = ARDOUR.LuaAPI.new_luaproc(Session, "OVF Test Signal")
+assert(not gen:isnil(), "no generator")
+track:add_processor_by_index(gen, 0, nil, true)
+local p = ARDOUR.LuaAPI.new_plugin(Session, "Orlan-Vael-Free", ARDOUR.PluginType.VST3, "")
+assert(not p:isnil(), "the plug-in was not found")
+assert(track:add_processor_by_index(p, 1, nil, true) == 0, "the plug-in was not inserted")
+print("inserted " .. p:display_name())
+)lua" + set + R"lua(
+Session:save_state("", false, false, false, false, false)
+)lua");
+    ASSERT_EQ(made.status, 0) << made.output;
+    ASSERT_NE(made.output.find("inserted Orlan-Vael-Free"), std::string::npos) << made.output;
+
+    // The render covers the session range, which a session without regions
+    // lacks: it goes into the saved session as Ardour writes one (its time in
+    // superclock ticks, 282240000 a second).
+    const fs::path wetFile = session() / "session.ardour";
+    std::string xml = readText(wetFile);
+    const size_t at = xml.find("<Locations/>");
+    ASSERT_NE(at, std::string::npos);
+    xml.replace(at, 12,
+                "<Locations><Location id=\"90000\" name=\"session\" start=\"a0\" end=\"a" +
+                    std::to_string(282240000LL * kSeconds) +
+                    "\" flags=\"IsSessionRange\" locked=\"0\" timestamp=\"0\" cue=\"0\"/></Locations>");
+    writeText(wetFile, xml);
+    // The same session with the plug-in deactivated gives the input.
+    const std::string active = "name=\"Orlan-Vael-Free\" active=\"1\"";
+    const size_t on = xml.find(active);
+    ASSERT_NE(on, std::string::npos);
+    std::string dry = xml;
+    dry.replace(on, active.size(), "name=\"Orlan-Vael-Free\" active=\"0\"");
+    writeText(session() / "dry.ardour", dry);
+
+    const fs::path wetWav = home_ / "wet.wav", dryWav = home_ / "dry.wav";
+    for (auto [snapshot, out] : {std::pair{"session", wetWav}, std::pair{"dry", dryWav}}) {
+        const Result r = exportSnapshot(snapshot, out);
+        ASSERT_EQ(r.status, 0) << r.output;
+    }
+    const std::vector<float> wet = testsupport::readFloatWav(wetWav.string());
+    const std::vector<float> in = testsupport::readFloatWav(dryWav.string());
+    ASSERT_EQ(wet.size(), static_cast<size_t>(kRate * kSeconds * 2));
+    ASSERT_EQ(in.size(), wet.size());
+
+    // The client driven directly on the same input, with the values Ardour
+    // gave the plug-in: it keeps plain values (the session's Port entries),
+    // in single precision, and hands the plug-in their normalized values in
+    // single precision too. And in the same blocks: Ardour's export runs
+    // cycles of 1024 frames, the first of them 256 frames long.
+    const int frames = kRate * kSeconds;
+    std::vector<float> inL(frames), inR(frames), outL(frames), outR(frames);
+    for (int j = 0; j < frames; ++j) {
+        inL[j] = in[2 * j];
+        inR[j] = in[2 * j + 1];
+    }
+    DirectClient direct(kRate, 1024);
+    ParamChanges changes;
+    const std::string saved = readText(wetFile);
+    const std::regex port("<Port id=\"([0-9]+)\" value=\"([^\"]+)\"/>");
+    int ports = 0;
+    for (auto it = std::sregex_iterator(saved.begin(), saved.end(), port); it != std::sregex_iterator(); ++it) {
+        const int id = std::stoi((*it)[1]);
+        const float plain = std::stof((*it)[2]);
+        if (id >= 9) continue;
+        ++ports;
+        double n = plain >= 0.5f ? 1.0 : 0.0;
+        if (auto* f = dynamic_cast<fw::FloatParameter*>(direct.client().param(id)))
+            n = f->toNormalized(std::clamp<double>(plain, f->minValue(), f->maxValue()));
+        changes.add(static_cast<ParamID>(id), 0, static_cast<float>(n));
+    }
+    ASSERT_EQ(ports, 9) << "the plug-in's values in the session";
+    direct.process(inL.data(), inR.data(), outL.data(), outR.data(), 0, &changes);
+    for (int done = 0, block = 256; done < frames; done += block, block = 1024) {
+        block = std::min(block, frames - done);
+        direct.process(inL.data() + done, inR.data() + done, outL.data() + done, outR.data() + done, block);
+    }
+    float peakIn = 0, peakOut = 0, worst = 0;
+    for (int j = 0; j < frames; ++j) {
+        peakIn = std::max(peakIn, std::fabs(inL[j]));
+        peakOut = std::max({peakOut, std::fabs(wet[2 * j]), std::fabs(wet[2 * j + 1])});
+        worst = std::max({worst, std::fabs(wet[2 * j] - outL[j]), std::fabs(wet[2 * j + 1] - outR[j])});
+        ASSERT_TRUE(testsupport::isNormalOrZero(wet[2 * j]) && testsupport::isNormalOrZero(wet[2 * j + 1])) << j;
+    }
+    EXPECT_GT(peakIn, 1.5f) << "the input is the loud test signal";
+    // A quarter dry, three quarters limited to -15 dB (0.178).
+    EXPECT_LT(peakOut, 0.25f * peakIn + 0.16f) << "the render went through the limiter";
+    EXPECT_EQ(worst, 0.0f) << "the render is the client's output";
+
+    // Reopened, the session keeps the values.
+    const Result reopened = lua("check.lua", R"lua(
+AudioEngine:set_backend("None (Dummy)", "", "")
+assert(load_session(")lua" + session().string() + R"lua(", "session"), "not loaded")
+for r in Session:get_routes():iter() do
+  for i = 0, 16 do
+    local p = r:nth_plugin(i)
+    if p:isnil() then break end
+    if p:display_name() == "Orlan-Vael-Free" then
+      for k = 0, 8 do print(string.format("value %d %.6f", k, ARDOUR.LuaAPI.get_processor_param(p, k))) end
+    end
+  end
+end
+)lua");
+    ASSERT_EQ(reopened.status, 0) << reopened.output;
+    for (const Setting& s : kSettings) {
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "value %d %.6f", s.index, s.plain);
+        EXPECT_NE(reopened.output.find(expected), std::string::npos) << expected << "\n" << reopened.output;
+    }
+}
