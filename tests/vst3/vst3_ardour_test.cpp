@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -137,11 +136,15 @@ TEST_F(ArdourTest, TheScannerListsThePlugin) {
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("Found Plugin: Orlan-Vael-Free"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("FactoryInfo: 'Keldran'"), std::string::npos) << r.output;
-    const std::regex info("<VST3Info uid=\"0B20BA920CE0B145646C654B4656524F\" name=\"Orlan-Vael-Free\" "
-                          "vendor=\"Keldran\" category=\"Fx\\|Dynamics\" version=\"2\\.0\\.0\" "
-                          "sdk-version=\"VST 3\\.6\\.11\"[^>]* n_inputs=\"2\" n_outputs=\"2\" "
-                          "n_aux_inputs=\"0\" n_aux_outputs=\"0\" n_midi_inputs=\"0\" n_midi_outputs=\"0\"");
-    EXPECT_TRUE(std::regex_search(r.output, info)) << r.output;
+    const size_t at = r.output.find("<VST3Info ");
+    ASSERT_NE(at, std::string::npos) << r.output;
+    const std::string info = r.output.substr(at, r.output.find('>', at) - at);
+    for (const char* field : {"uid=\"0B20BA920CE0B145646C654B4656524F\"", "name=\"Orlan-Vael-Free\"",
+                              "vendor=\"Keldran\"", "category=\"Fx|Dynamics\"", "version=\"2.0.0\"",
+                              "sdk-version=\"VST 3.6.11\"", "n_inputs=\"2\"", "n_outputs=\"2\"",
+                              "n_aux_inputs=\"0\"", "n_aux_outputs=\"0\"", "n_midi_inputs=\"0\"",
+                              "n_midi_outputs=\"0\""})
+        EXPECT_NE(info.find(field), std::string::npos) << field << " in " << info;
 }
 
 TEST_F(ArdourTest, ASessionRendersThroughThePluginAndKeepsItsValues) {
@@ -215,11 +218,10 @@ Session:save_state("", false, false, false, false, false)
     DirectClient direct(kRate, 1024);
     ParamChanges changes;
     const std::string saved = readText(wetFile);
-    const std::regex port("<Port id=\"([0-9]+)\" value=\"([^\"]+)\"/>");
     int ports = 0;
-    for (auto it = std::sregex_iterator(saved.begin(), saved.end(), port); it != std::sregex_iterator(); ++it) {
-        const int id = std::stoi((*it)[1]);
-        const float plain = std::stof((*it)[2]);
+    for (size_t at = saved.find("<Port id=\""); at != std::string::npos; at = saved.find("<Port id=\"", at + 1)) {
+        const int id = std::stoi(saved.substr(at + 10));
+        const float plain = std::stof(saved.substr(saved.find("value=\"", at) + 7));
         if (id >= 9) continue;
         ++ports;
         double n = plain >= 0.5f ? 1.0 : 0.0;

@@ -235,7 +235,7 @@ TEST_F(ViewTest, TheCornerAsksTheFrameAndTheHostsAnswerHolds) {
     EXPECT_GT(frame_.resizes().size(), before);
 }
 
-TEST_F(ViewTest, RemovedInsideADragEndsTheGesture) {
+TEST_F(ViewTest, HostValuesWaitForTheDragAndRemovedInsideItEndsTheGesture) {
     attach();
     closeNotice();
     handler_.clear();
@@ -247,6 +247,12 @@ TEST_F(ViewTest, RemovedInsideADragEndsTheGesture) {
         const auto c = handler_.calls();
         return !c.empty() && c.front().kind == Kind::begin;
     }));
+    // While the user holds the knob, host values for it are ignored; others are taken.
+    const double held = instance_->controller->getParamNormalized(kMix);
+    EXPECT_EQ(instance_->controller->setParamNormalized(kMix, 0.123), kResultOk);
+    EXPECT_EQ(instance_->controller->getParamNormalized(kMix), held);
+    EXPECT_EQ(instance_->controller->setParamNormalized(5, 0.125), kResultOk);
+    EXPECT_EQ(instance_->controller->getParamNormalized(5), 0.125);
     EXPECT_EQ(view_->removed(), kResultOk);
     button(display_, Button1, false);
     XSync(display_, False);
