@@ -47,25 +47,38 @@ void writeText(const fs::path& p, const std::string& text) {
     std::ofstream(p) << text;
 }
 
-// A deterministic stereo signal from the transport position, silence while
-// the transport stands: the plug-in hears nothing before the export starts.
+// A loud stereo test signal, sample t of it (left; the right is -0.8 times
+// the left), in the same arithmetic as the Lua generator below.
+double testSignal(int64_t t, double rate) {
+    const double pi = 3.141592653589793;
+    const double s = static_cast<double>(t) / rate;
+    double v = 0.3 * std::sin(2 * pi * 220 * s) + 0.3 * std::sin(2 * pi * 277.18 * s) +
+               0.3 * std::sin(2 * pi * 329.63 * s);
+    v = v + 1.4 * std::exp(-std::fmod(s, 0.25) * 40) * std::sin(2 * pi * 3000 * s);
+    return v;
+}
+
+// The generator as a Lua DSP script: silent while the transport stands (so
+// the plug-in hears nothing before the export), then the signal from its
+// sample 0 on, counted from the first rolling cycle.
 constexpr const char* kGeneratorScript = R"lua(ardour { ["type"] = "dsp", name = "OVF Test Signal", category = "Utility",
-  license = "MIT", author = "Orlan-Vael-Free tests", description = [[A loud test signal from the transport position]] }
+  license = "MIT", author = "Orlan-Vael-Free tests", description = [[A loud test signal once the transport rolls]] }
 function dsp_ioconfig () return { { audio_in = 2, audio_out = 2 } } end
 local rate = 48000
-function dsp_init (r) rate = r end
+local t = 0
+function dsp_init (r) rate = r t = 0 end
 function dsp_run (ins, outs, n)
   local a = outs[1]:array()
   local b = outs[2]:array()
   local rolling = Session:transport_rolling()
-  local t0 = Session:transport_sample()
   for i = 1, n do
     local v = 0
     if rolling then
-      local s = (t0 + i - 1) / rate
+      local s = t / rate
       v = 0.3 * math.sin(2 * math.pi * 220 * s) + 0.3 * math.sin(2 * math.pi * 277.18 * s)
         + 0.3 * math.sin(2 * math.pi * 329.63 * s)
       v = v + 1.4 * math.exp(-(s % 0.25) * 40) * math.sin(2 * math.pi * 3000 * s)
+      t = t + 1
     end
     a[i] = v
     b[i] = -0.8 * v
@@ -186,66 +199,80 @@ Session:save_state("", false, false, false, false, false)
                     std::to_string(282240000LL * kSeconds) +
                     "\" flags=\"IsSessionRange\" locked=\"0\" timestamp=\"0\" cue=\"0\"/></Locations>");
     writeText(wetFile, xml);
-    // The same session with the plug-in deactivated gives the input.
-    const std::string active = "name=\"Orlan-Vael-Free\" active=\"1\"";
-    const size_t on = xml.find(active);
-    ASSERT_NE(on, std::string::npos);
-    std::string dry = xml;
-    dry.replace(on, active.size(), "name=\"Orlan-Vael-Free\" active=\"0\"");
-    writeText(session() / "dry.ardour", dry);
 
-    const fs::path wetWav = home_ / "wet.wav", dryWav = home_ / "dry.wav";
-    for (auto [snapshot, out] : {std::pair{"session", wetWav}, std::pair{"dry", dryWav}}) {
-        const Result r = exportSnapshot(snapshot, out);
-        ASSERT_EQ(r.status, 0) << r.output;
-    }
+    const fs::path wetWav = home_ / "wet.wav";
+    const Result exported = exportSnapshot("session", wetWav);
+    ASSERT_EQ(exported.status, 0) << exported.output;
     const std::vector<float> wet = testsupport::readFloatWav(wetWav.string());
-    const std::vector<float> in = testsupport::readFloatWav(dryWav.string());
-    ASSERT_EQ(wet.size(), static_cast<size_t>(kRate * kSeconds * 2));
-    ASSERT_EQ(in.size(), wet.size());
-
-    // The client driven directly on the same input, with the values Ardour
-    // gave the plug-in: it keeps plain values (the session's Port entries),
-    // in single precision, and hands the plug-in their normalized values in
-    // single precision too. And in the same blocks: Ardour's export runs
-    // cycles of 1024 frames, the first of them 256 frames long.
     const int frames = kRate * kSeconds;
-    std::vector<float> inL(frames), inR(frames), outL(frames), outR(frames);
-    for (int j = 0; j < frames; ++j) {
-        inL[j] = in[2 * j];
-        inR[j] = in[2 * j + 1];
-    }
-    DirectClient direct(kRate, 1024);
+    ASSERT_EQ(wet.size(), static_cast<size_t>(frames) * 2);
+
+    // The values Ardour gave the plug-in: it keeps plain values (the
+    // session's Port entries) in single precision, and hands the plug-in
+    // their normalized values in single precision too.
     ParamChanges changes;
     const std::string saved = readText(wetFile);
     int ports = 0;
-    for (size_t at = saved.find("<Port id=\""); at != std::string::npos; at = saved.find("<Port id=\"", at + 1)) {
-        const int id = std::stoi(saved.substr(at + 10));
-        const float plain = std::stof(saved.substr(saved.find("value=\"", at) + 7));
-        if (id >= 9) continue;
-        ++ports;
-        double n = plain >= 0.5f ? 1.0 : 0.0;
-        if (auto* f = dynamic_cast<fw::FloatParameter*>(direct.client().param(id)))
-            n = f->toNormalized(std::clamp<double>(plain, f->minValue(), f->maxValue()));
-        changes.add(static_cast<ParamID>(id), 0, static_cast<float>(n));
+    {
+        DirectClient mapping(kRate, 1024);
+        for (size_t at = saved.find("<Port id=\""); at != std::string::npos; at = saved.find("<Port id=\"", at + 1)) {
+            const int id = std::stoi(saved.substr(at + 10));
+            const float plain = std::stof(saved.substr(saved.find("value=\"", at) + 7));
+            if (id >= 9) continue;
+            ++ports;
+            double n = plain >= 0.5f ? 1.0 : 0.0;
+            if (auto* f = dynamic_cast<fw::FloatParameter*>(mapping.client().param(id)))
+                n = f->toNormalized(std::clamp<double>(plain, f->minValue(), f->maxValue()));
+            changes.add(static_cast<ParamID>(id), 0, static_cast<float>(n));
+        }
     }
     ASSERT_EQ(ports, 9) << "the plug-in's values in the session";
-    direct.process(inL.data(), inR.data(), outL.data(), outR.data(), 0, &changes);
-    for (int done = 0, block = 256; done < frames; done += block, block = 1024) {
-        block = std::min(block, frames - done);
-        direct.process(inL.data() + done, inR.data() + done, outL.data() + done, outR.data() + done, block);
+
+    // The client driven directly on the signal, with those values. The
+    // render starts with the cycles before the transport rolls (a few
+    // hundred frames, more on a loaded machine): silence in, silence out.
+    // The signal starts where the best match says, just before the first
+    // sound. Ardour's cycles need not line up with 512-frame slices of the
+    // signal, and the client's slices decide its exact bits: the render is
+    // the client's output to within -60 dB.
+    std::vector<float> inL(frames), inR(frames);
+    for (int j = 0; j < frames; ++j) {
+        inL[j] = static_cast<float>(testSignal(j, kRate));
+        inR[j] = static_cast<float>(-0.8 * testSignal(j, kRate));
     }
-    float peakIn = 0, peakOut = 0, worst = 0;
+    int firstSound = 0;
+    while (firstSound < frames && wet[2 * firstSound] == 0.0f) ++firstSound;
+    ASSERT_LT(firstSound, frames / 4) << "the render is silent";
+    float best = 1e9f;
+    int bestStart = -1;
+    std::vector<float> outL(frames), outR(frames);
+    for (int start = std::max(firstSound - 64, 0); start < firstSound; ++start) {
+        DirectClient direct(kRate, 1024);
+        const int n = frames - start;
+        direct.process(inL.data(), inR.data(), outL.data(), outR.data(), 0, &changes);
+        for (int done = 0; done < n; done += 1024)
+            direct.process(inL.data() + done, inR.data() + done, outL.data() + done, outR.data() + done,
+                           std::min(1024, n - done));
+        float worst = 0;
+        for (int j = 0; j < n && worst < best; ++j)
+            worst = std::max({worst, std::fabs(wet[2 * (start + j)] - outL[j]),
+                              std::fabs(wet[2 * (start + j) + 1] - outR[j])});
+        if (worst < best) {
+            best = worst;
+            bestStart = start;
+        }
+    }
+    float peakIn = 0, peakOut = 0;
     for (int j = 0; j < frames; ++j) {
         peakIn = std::max(peakIn, std::fabs(inL[j]));
         peakOut = std::max({peakOut, std::fabs(wet[2 * j]), std::fabs(wet[2 * j + 1])});
-        worst = std::max({worst, std::fabs(wet[2 * j] - outL[j]), std::fabs(wet[2 * j + 1] - outR[j])});
         ASSERT_TRUE(testsupport::isNormalOrZero(wet[2 * j]) && testsupport::isNormalOrZero(wet[2 * j + 1])) << j;
     }
     EXPECT_GT(peakIn, 1.5f) << "the input is the loud test signal";
     // A quarter dry, three quarters limited to -15 dB (0.178).
     EXPECT_LT(peakOut, 0.25f * peakIn + 0.16f) << "the render went through the limiter";
-    EXPECT_EQ(worst, 0.0f) << "the render is the client's output";
+    EXPECT_LT(best, 1e-3f) << "the render is the client's output (the signal from frame " << bestStart << ")";
+    std::printf("the render is the client's output to %g, the signal from frame %d\n", best, bestStart);
 
     // Reopened, the session keeps the values.
     const Result reopened = lua("check.lua", R"lua(
