@@ -198,7 +198,7 @@ void BM_Stage_Upsampling(benchmark::State& state) {
     ovf::BiquadState l = designed(), r = designed();
     runStage(state, [&](const StageData::Block& k, Work& w) {
         ovf::stageKernels().resampleTogether({&l, &r, k.inL.data(), k.inR.data(), w.a.data(), w.b.data(), kBlock},
-                                             {&l, &r, nullptr, nullptr, nullptr, nullptr, 0});
+                                             {&l, &r, nullptr, nullptr, nullptr, nullptr, 0}, w.scratch.data());
     });
 }
 
@@ -250,7 +250,8 @@ void BM_Stage_Downsampling(benchmark::State& state) {
     ovf::BiquadState l = designed(), r = designed();
     runStage(state, [&](const StageData::Block& k, Work& w) {
         ovf::stageKernels().resampleTogether({&l, &r, nullptr, nullptr, nullptr, nullptr, 0},
-                                             {&l, &r, k.outL.data(), k.outR.data(), w.a.data(), w.b.data(), kBlock});
+                                             {&l, &r, k.outL.data(), k.outR.data(), w.a.data(), w.b.data(), kBlock},
+                                             w.scratch.data());
     });
 }
 
@@ -314,6 +315,23 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // --kernels=sse2 (or avx2) measures the kernels of that level instead of the best one.
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind("--kernels=", 0) != 0) continue;
+        const std::string name = arg.substr(10);
+        bool found = false;
+        for (ovf::SimdLevel level : {ovf::SimdLevel::sse2, ovf::SimdLevel::avx2})
+            if (const ovf::StageKernels* k = ovf::stageKernelsFor(level); k && name == k->name)
+                found = ovf::useSimdLevel(level);
+        if (!found) {
+            std::fprintf(stderr, "this CPU has no kernels named %s\n", name.c_str());
+            return 1;
+        }
+        for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+        --argc;
+        --i;
+    }
     benchmark::Initialize(&argc, argv);
     ProfileReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -82,8 +82,10 @@ void detectStereo(AttackRelease& left, AttackRelease& right, const float* xLeft,
 
     // Both envelopes in lanes 0 (left) and 1 (right):
     // envelope = (1 - c) e + envelope c, c the attack coefficient while the
-    // envelope is below the power e, else the release one.
-    const __m128 one = _mm_set1_ps(1.0f);
+    // envelope is below the power e, else the release one; then the larger
+    // of that and -infinity, as the chain's kernel has it (which makes a
+    // NaN envelope -infinity; the level is NaN either way).
+    const __m128 one = _mm_set1_ps(1.0f), minusInf = _mm_set1_ps(-__builtin_inff());
     __m128 env = _mm_set_ps(0, 0, right.envelope, left.envelope);
     for (int j = 0; j < n; ++j) {
         const float eL = xLeft[j] * xLeft[j] + 1e-10f, eR = xRight[j] * xRight[j] + 1e-10f;
@@ -92,7 +94,7 @@ void detectStereo(AttackRelease& left, AttackRelease& right, const float* xLeft,
         const __m128 cr = _mm_set_ps(0, 0, relR[j], relL[j]);
         const __m128 ta = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(one, ca), e), _mm_mul_ps(env, ca));
         const __m128 tr = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(one, cr), e), _mm_mul_ps(env, cr));
-        env = select(_mm_cmplt_ps(env, e), ta, tr);
+        env = _mm_max_ps(select(_mm_cmplt_ps(env, e), ta, tr), minusInf);
         // level = sqrt(envelope)
         const __m128 level = _mm_sqrt_ps(env);
         _mm_store_ss(levelLeft + j, level);

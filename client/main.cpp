@@ -198,15 +198,17 @@ void storeMemories(const BiquadState& s, OversamplingFilter& f) {
 void OrlanLimiterClient::runChain(const Snapshot& s, const float* inL, const float* inR, float* outL, float* outR,
                                   int frames) {
     // The chain up-sampling -> clipper and meter -> limiter -> down-sampling
-    // is latency-bound: its serial recursions (the four filters, the clip
-    // meter, the peak/RMS envelopes, the detectors) each wait for their own
-    // previous sample. So the block goes through in chunks of kChunk frames
-    // with the stages staggered: in round t the envelopes of chunk t step
-    // beside the detectors of chunk t - 1, and the up-sampler of chunk t + 1
-    // beside the down-sampler of chunk t - 1, two independent chains in one
-    // loop. Every recursion still sees its samples in order and carries its
-    // state from chunk to chunk (the envelopes restart only at the block's
-    // first sample), so the results are those of whole-block passes.
+    // is latency-bound: its serial recursions (the four filters, the
+    // peak/RMS envelopes, the detectors, the clip meter's hold) each wait
+    // for their own previous sample. So the block goes through in chunks of
+    // kChunk frames with the stages staggered: round t steps, in one loop,
+    // the up-sampler of chunk t + 1, the envelopes of chunk t, the
+    // detectors of chunk t - 1 and the down-sampler of chunk t - 2; then
+    // the passes that the next round needs run: the gain of chunk t - 1,
+    // the clipper and its meter of chunk t + 1, the times of chunk t.
+    // Every recursion still sees its samples in order and carries its state
+    // from chunk to chunk (the envelopes restart only at the block's first
+    // sample), so the results are those of whole-block passes.
     constexpr int kChunk = 32;
     const int chunks = (frames + kChunk - 1) / kChunk;
     const int n = frames * kOversampling;
@@ -233,21 +235,33 @@ void OrlanLimiterClient::runChain(const Snapshot& s, const float* inL, const flo
     float envelopes[4] = {0, 0, 0, 0};
     float detectors[2] = {detectorLeft_.envelope, detectorRight_.envelope};
 
-    // Chunk t: its first frame and its frame count (0 outside the block).
-    auto first = [&](int t) { return t * kChunk; };
+    // Chunk t: its first frame, its first oversampled sample and its frame
+    // count (0 outside the block).
+    auto first = [&](int t) { return t < 0 || t >= chunks ? 0 : t * kChunk; };
+    auto at = [&](int t) { return first(t) * kOversampling; };
     auto count = [&](int t) { return t < 0 || t >= chunks ? 0 : std::min(kChunk, frames - t * kChunk); };
     auto upChunk = [&](int t) {
-        const int f = t < 0 ? 0 : first(t), o = f * kOversampling;
+        const int f = first(t), o = at(t);
         return ResampleChunk{&up[0], &up[1], inL + f, inR + f, upsampledLeft_ + o, upsampledRight_ + o, count(t)};
     };
     auto downChunk = [&](int t) {
-        const int f = t < 0 ? 0 : first(t), o = f * kOversampling;
+        const int f = first(t), o = at(t);
         return ResampleChunk{&down[0], &down[1], upsampledLeft_ + o, upsampledRight_ + o, outL + f, outR + f,
                              count(t)};
     };
-    // Gain, clipper and clip meter of chunk t.
+    auto envelopeChunk = [&](int t) {
+        const int o = at(t), c = s.limiterOn ? count(t) * kOversampling : 0;
+        return EnvelopeChunk{upsampledLeft_ + o, upsampledRight_ + o, c, t == 0, attackCoeff_, releaseCoeff_,
+                             envelopes, peakEnvelope_ + o, rmsEnvelope_ + o, peakRight + o, rmsRight + o};
+    };
+    auto detectorChunk = [&](int t) {
+        const int o = at(t), c = s.limiterOn ? count(t) * kOversampling : 0;
+        return DetectorChunk{upsampledLeft_ + o, upsampledRight_ + o, c,  coeff + o,        coeff + n + o,
+                             coeff + 2 * n + o,  coeff + 3 * n + o,   detectors, levelLeft_ + o, levelRight_ + o};
+    };
+    // Gain and clipper of chunk t, and its clipping meter.
     auto front = [&](int t) {
-        const int c = count(t) * kOversampling, o = first(t) * kOversampling;
+        const int c = count(t) * kOversampling, o = at(t);
         if (c == 0) return;
         if (s.clippingOn) {
             clipStereo(upsampledLeft_ + o, upsampledRight_ + o, c, g, s.topClip, s.bottomClip, preClipMid_ + o,
@@ -262,21 +276,9 @@ void OrlanLimiterClient::runChain(const Snapshot& s, const float* inL, const flo
             std::memset(clipAmountDb_ + o, 0, sizeof(float) * static_cast<size_t>(c));
         }
     };
-    // The limiter's recursions: the envelopes of chunk te beside the detectors of chunk td.
-    auto recursions = [&](int te, int td) {
-        const int oe = std::max(te, 0) * kChunk * kOversampling, od = std::max(td, 0) * kChunk * kOversampling;
-        const EnvelopeChunk e{upsampledLeft_ + oe, upsampledRight_ + oe, count(te) * kOversampling, te == 0,
-                              attackCoeff_, releaseCoeff_, envelopes, peakEnvelope_ + oe, rmsEnvelope_ + oe,
-                              peakRight + oe, rmsRight + oe};
-        const DetectorChunk d{upsampledLeft_ + od, upsampledRight_ + od, count(td) * kOversampling,
-                              coeff + od,         coeff + n + od,      coeff + 2 * n + od,
-                              coeff + 3 * n + od, detectors,           levelLeft_ + od,
-                              levelRight_ + od};
-        kernels.envelopesAndDetectors(e, d, recursionScratch_);
-    };
     // Attack and release times and the detector coefficients of chunk t.
     auto times = [&](int t) {
-        const int c = count(t) * kOversampling, o = first(t) * kOversampling;
+        const int c = count(t) * kOversampling, o = at(t);
         if (c == 0) return;
         autoAttackRelease(peakEnvelope_ + o, rmsEnvelope_ + o, c, maxAttackMs_, maxReleaseMs_, crestFactor_ + o,
                           attackMs_ + o, releaseMs_ + o);
@@ -287,7 +289,7 @@ void OrlanLimiterClient::runChain(const Snapshot& s, const float* inL, const flo
     };
     // Gain computer, ceiling and gain of chunk t.
     auto gain = [&](int t) {
-        const int c = count(t) * kOversampling, o = first(t) * kOversampling;
+        const int c = count(t) * kOversampling, o = at(t);
         if (c == 0) return;
         limiterGain(levelLeft_ + o, peakEnvelope_ + o, c, s.thresholdDb, s.kneeDb, gainLeftDb_ + o);
         limiterGain(levelRight_ + o, peakRight + o, c, s.thresholdDb, s.kneeDb, gainRightDb_ + o);
@@ -295,14 +297,12 @@ void OrlanLimiterClient::runChain(const Snapshot& s, const float* inL, const flo
         applyGain(upsampledRight_ + o, gainRightDb_ + o, c, s.makeupGain);
     };
 
-    kernels.resampleTogether(upChunk(0), downChunk(-1));
+    kernels.resampleTogether(upChunk(0), downChunk(-1), recursionScratch_);
     front(0);
-    for (int t = 0; t <= chunks; ++t) {
-        if (s.limiterOn) {
-            recursions(t, t - 1);
-            gain(t - 1);
-        }
-        kernels.resampleTogether(upChunk(t + 1), downChunk(t - 1));
+    for (int t = 0; t <= chunks + 1; ++t) {
+        kernels.recursions({upChunk(t + 1), envelopeChunk(t), detectorChunk(t - 1), downChunk(t - 2)},
+                           recursionScratch_);
+        if (s.limiterOn) gain(t - 1);
         front(t + 1);
         if (s.limiterOn) times(t);
     }

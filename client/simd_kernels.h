@@ -58,10 +58,19 @@ struct DetectorChunk {
     float* levelRight;
 };
 
-// envelopesAndDetectors works in pieces of this many samples and needs a
-// scratch area of this many floats.
+// The four serial recursions of one round of the chain; any side may be
+// empty (0 frames / samples), and the sides may differ in length.
+struct RecursionRound {
+    ResampleChunk up;
+    EnvelopeChunk envelopes;
+    DetectorChunk detectors;
+    ResampleChunk down;
+};
+
+// The recursions work in pieces of this many samples and need a scratch
+// area of this many floats.
 inline constexpr int kRecursionPiece = 128;
-inline constexpr int kRecursionScratchFloats = 16 * kRecursionPiece;
+inline constexpr int kRecursionScratchFloats = 26 * kRecursionPiece;
 
 struct StageKernels {
     const char* name;
@@ -81,11 +90,13 @@ struct StageKernels {
     void (*log10f)(const float* x, float* out, int n);
     void (*expf)(const float* x, float* out, int n);
     void (*tanhPositive)(const double* x, double* out, int n);
-    // Two independent serial recursions stepped in one loop, so that each
-    // fills the other's latency: the up-sampler of one chunk with the
-    // down-sampler of another, and the envelopes of one chunk with the
-    // detectors of another. Either side may be empty (0 frames / samples).
-    void (*resampleTogether)(const ResampleChunk& up, const ResampleChunk& down);
+    // The independent serial recursions of a round stepped in one loop, so
+    // that each fills the others' latency: the up-sampler of one chunk, the
+    // envelopes of an older one, the detectors of an older one still and
+    // the down-sampler of the oldest.
+    void (*recursions)(const RecursionRound& round, float* scratch);
+    // The same with only the filters, or only the envelopes and detectors.
+    void (*resampleTogether)(const ResampleChunk& up, const ResampleChunk& down, float* scratch);
     void (*envelopesAndDetectors)(const EnvelopeChunk& env, const DetectorChunk& det, float* scratch);
 };
 

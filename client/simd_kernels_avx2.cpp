@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 // No "fma": the kernels compute exactly what the SSE2 ones do.
 #pragma GCC target("avx2")

@@ -11,6 +11,8 @@
 #include <random>
 #include <vector>
 
+#include "client/academic_downsampling_clean.h"
+#include "client/academic_oversampling_clean.h"
 #include "client/attackrelease.h"
 #include "client/clipping.h"
 #include "client/limiter.h"
@@ -403,6 +405,111 @@ TEST(StageKernels, PairedRecursionsEqualSingleOnes) {
             if (ne > 0) {
                 EXPECT_EQ(state[0], pL[ne - 1]);
                 EXPECT_EQ(state[3], qR[ne - 1]);
+            }
+        }
+    }
+}
+
+// A whole round of the fused recursions, all four sides with lengths of
+// their own (longer than a scratch piece, shorter, empty, not a multiple of
+// four, a block start on the envelope side): every result and every carried
+// state equal, bit for bit, to the one-at-a-time stage functions.
+bool sameBits(const std::vector<float>& a, const std::vector<float>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), sizeof(float) * a.size()) == 0;
+}
+
+TEST(StageKernels, FusedRecursionsEqualSingleOnes) {
+    fw::FPControlGuard guard;
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> u(-1.3f, 1.3f), t(1e-3f, 300.0f);
+    const double rate = 192000;
+    struct Lengths {
+        int up, envelopes, detectors, down;  // frames for the filters, samples for the others
+    } table[] = {{32, 128, 128, 32}, {40, 300, 77, 9}, {0, 127, 128, 32}, {5, 0, 0, 70},
+                 {32, 1, 3, 0},      {1, 2, 0, 1},     {0, 0, 0, 0},      {64, 256, 256, 64}};
+    for (const StageKernels* k : levels()) {
+        SCOPED_TRACE(k->name);
+        for (const Lengths& len : table) {
+            SCOPED_TRACE(testing::Message() << len.up << " " << len.envelopes << " " << len.detectors << " "
+                                            << len.down);
+            const int m = 4 * std::max({len.up, len.down, 1}) + std::max(len.envelopes, len.detectors) + 4;
+            std::vector<float> xl(m), xr(m), yl(m), yr(m), al(m), rl(m), ar(m), rr(m);
+            for (int i = 0; i < m; ++i) {
+                xl[i] = u(rng), xr[i] = u(rng), yl[i] = u(rng), yr[i] = u(rng);
+                al[i] = t(rng), rl[i] = t(rng), ar[i] = i % 7 ? al[i] : t(rng), rr[i] = t(rng);
+            }
+            std::vector<float> cal(m), crl(m), car(m), crr(m);
+            for (int i = 0; i < m; ++i) {
+                cal[i] = ovf::detectorCoefficient(rate, al[i]), crl[i] = ovf::detectorCoefficient(rate, rl[i]);
+                car[i] = ovf::detectorCoefficient(rate, ar[i]), crr[i] = ovf::detectorCoefficient(rate, rr[i]);
+            }
+            // expected: the one-at-a-time functions
+            ovf::UpsamplingOpt_clean upL, upR;
+            ovf::Downsampler downL, downR;
+            for (ovf::OversamplingFilter* f : {static_cast<ovf::OversamplingFilter*>(&upL),
+                                               static_cast<ovf::OversamplingFilter*>(&upR),
+                                               static_cast<ovf::OversamplingFilter*>(&downL),
+                                               static_cast<ovf::OversamplingFilter*>(&downR)}) {
+                f->designFor(4, rate / 4);
+                f->x1 = u(rng), f->x2 = u(rng), f->y1 = u(rng), f->y2 = u(rng);  // memories from earlier blocks
+            }
+            auto state = [](const ovf::OversamplingFilter& f) {
+                return ovf::BiquadState{f.b0, f.b1, f.b2, f.a1, f.a2, f.x1, f.x2, f.y1, f.y2};
+            };
+            ovf::BiquadState kUp[2] = {state(upL), state(upR)}, kDown[2] = {state(downL), state(downR)};
+            std::vector<float> wantUpL(m), wantUpR(m), wantDownL(m), wantDownR(m);
+            ovf::UpsamplingOpt_clean::processStereo(upL, upR, xl.data(), xr.data(), wantUpL.data(), wantUpR.data(),
+                                                    len.up, 4, rate / 4);
+            std::vector<float> downInL = yl, downInR = yr;
+            ovf::Downsampler::processStereo(downL, downR, downInL.data(), downInR.data(), wantDownL.data(),
+                                            wantDownR.data(), len.down, 4, rate / 4);
+            std::vector<float> pL(m), qL(m), pR(m), qR(m), levL(m), levR(m), scratch(4 * m);
+            if (len.envelopes > 0)
+                ovf::peakRmsEnvelopesStereo(xl.data(), xr.data(), len.envelopes, 1e-26f, 0.02f, pL.data(), qL.data(),
+                                            pR.data(), qR.data());
+            ovf::AttackRelease dl, dr;
+            dl.rate = dr.rate = rate;
+            dl.envelope = 0.25f, dr.envelope = 0.0f;
+            if (len.detectors > 0)
+                ovf::detectStereo(dl, dr, yl.data(), yr.data(), al.data(), rl.data(), ar.data(), rr.data(),
+                                  len.detectors, levL.data(), levR.data(), scratch.data());
+            // the fused round
+            std::vector<float> gUpL(m), gUpR(m), gDownL(m), gDownR(m), gpL(m), gqL(m), gpR(m), gqR(m), glL(m),
+                glR(m), work(ovf::kRecursionScratchFloats);
+            float envState[4] = {0, 0, 0, 0}, env[2] = {0.25f, 0.0f};
+            const ovf::RecursionRound round{
+                {&kUp[0], &kUp[1], xl.data(), xr.data(), gUpL.data(), gUpR.data(), len.up},
+                {xl.data(), xr.data(), len.envelopes, true, 1e-26f, 0.02f, envState, gpL.data(), gqL.data(),
+                 gpR.data(), gqR.data()},
+                {yl.data(), yr.data(), len.detectors, cal.data(), crl.data(), car.data(), crr.data(), env, glL.data(),
+                 glR.data()},
+                {&kDown[0], &kDown[1], yl.data(), yr.data(), gDownL.data(), gDownR.data(), len.down}};
+            k->recursions(round, work.data());
+            EXPECT_TRUE(sameBits(gUpL, wantUpL)) << "gUpL";
+            EXPECT_TRUE(sameBits(gUpR, wantUpR)) << "gUpR";
+            EXPECT_TRUE(sameBits(gDownL, wantDownL)) << "gDownL";
+            EXPECT_TRUE(sameBits(gDownR, wantDownR)) << "gDownR";
+            EXPECT_TRUE(sameBits(gpL, pL)) << "gpL";
+            EXPECT_TRUE(sameBits(gqL, qL)) << "gqL";
+            EXPECT_TRUE(sameBits(gpR, pR)) << "gpR";
+            EXPECT_TRUE(sameBits(gqR, qR)) << "gqR";
+            EXPECT_TRUE(sameBits(glL, levL)) << "glL";
+            EXPECT_TRUE(sameBits(glR, levR)) << "glR";
+            const ovf::OversamplingFilter* f[4] = {&upL, &upR, &downL, &downR};
+            const ovf::BiquadState* g[4] = {&kUp[0], &kUp[1], &kDown[0], &kDown[1]};
+            for (int i = 0; i < 4; ++i) {
+                EXPECT_EQ(g[i]->x1, f[i]->x1);
+                EXPECT_EQ(g[i]->x2, f[i]->x2);
+                EXPECT_EQ(g[i]->y1, f[i]->y1);
+                EXPECT_EQ(g[i]->y2, f[i]->y2);
+            }
+            EXPECT_EQ(env[0], dl.envelope);
+            EXPECT_EQ(env[1], dr.envelope);
+            if (len.envelopes > 0) {
+                EXPECT_EQ(envState[0], pL[len.envelopes - 1]);
+                EXPECT_EQ(envState[1], qL[len.envelopes - 1]);
+                EXPECT_EQ(envState[2], pR[len.envelopes - 1]);
+                EXPECT_EQ(envState[3], qR[len.envelopes - 1]);
             }
         }
     }
