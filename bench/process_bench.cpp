@@ -315,13 +315,13 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
-    // --kernels=sse2 (or avx2) measures the kernels of that level instead of the best one.
+    // --kernels=sse2 (avx2, avx512) measures the kernels of that level instead of the best one.
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg.rfind("--kernels=", 0) != 0) continue;
         const std::string name = arg.substr(10);
         bool found = false;
-        for (ovf::SimdLevel level : {ovf::SimdLevel::sse2, ovf::SimdLevel::avx2})
+        for (ovf::SimdLevel level : ovf::kSimdLevels)
             if (const ovf::StageKernels* k = ovf::stageKernelsFor(level); k && name == k->name)
                 found = ovf::useSimdLevel(level);
         if (!found) {

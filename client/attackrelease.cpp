@@ -1,10 +1,14 @@
 #include "client/attackrelease.h"
 
+#include <algorithm>
+#include <bit>
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <emmintrin.h>
 
+#include "client/simd_kernels.h"
 #include "framework/core/portablemath.h"
 
 
@@ -18,20 +22,21 @@ inline __m128 select(__m128 mask, __m128 a, __m128 b) {
 
 namespace {
 
-// One coefficient per time; runs of equal times (the common case) are
-// filled four at a time.
+// One coefficient per time; runs of the last time (the common case) are
+// filled with its coefficient.
 void coefficientsOf(DetectorCoefficientCache& cache, const float* timeMs, int n, float* out) {
+    const StageKernels& kernels = stageKernels();
     int j = 0;
-    for (; j + 4 <= n; j += 4) {
-        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(timeMs + j));
-        const __m128i last = _mm_set1_epi32(static_cast<int>(cache.lastBits()));
-        if (cache.valid() && _mm_movemask_epi8(_mm_cmpeq_epi32(t, last)) == 0xFFFF) {
-            _mm_storeu_ps(out + j, _mm_set1_ps(cache.lastValue()));
-            continue;
+    while (j < n) {
+        if (cache.valid()) {
+            const int run = kernels.equalRun(timeMs + j, n - j, std::bit_cast<float>(cache.lastBits()));
+            std::fill(out + j, out + j + run, cache.lastValue());
+            j += run;
+            if (j == n) break;
         }
-        for (int k = 0; k < 4; ++k) out[j + k] = cache(timeMs[j + k]);
+        out[j] = cache(timeMs[j]);
+        ++j;
     }
-    for (; j < n; ++j) out[j] = cache(timeMs[j]);
 }
 
 void coefficients(double rate, const float* attackMs, const float* releaseMs, int n, float* atk, float* rel) {

@@ -31,9 +31,18 @@ float saturationFrom(float threshold) {
     return f;
 }
 
+ClipShape clipShapeOf(float topClip, float bottomClip) {
+    return {topClip, bottomClip, saturationFrom(topClip), saturationFrom(bottomClip)};
+}
+
 void clipStereo(float* left, float* right, int n, float inputGain, float topClip, float bottomClip,
                 float* preClipMid, float* postClipMid) {
-    stageKernels().clipStereo(left, right, n, inputGain, topClip, bottomClip, preClipMid, postClipMid);
+    stageKernels().clipStereo(left, right, n, inputGain, clipShapeOf(topClip, bottomClip), preClipMid, postClipMid);
+}
+
+void clipStereo(float* left, float* right, int n, float inputGain, const ClipShape& shape, float* preClipMid,
+                float* postClipMid) {
+    stageKernels().clipStereo(left, right, n, inputGain, shape, preClipMid, postClipMid);
 }
 
 }  // namespace ovf

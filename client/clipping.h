@@ -12,9 +12,19 @@ float shapeSample(float x, float topClip, float bottomClip);
 // Never below 1.
 float saturationFrom(float threshold);
 
+// The thresholds of the two halves with their saturationFrom bounds.
+struct ClipShape {
+    float topClip, bottomClip;
+    float topSaturation, bottomSaturation;
+};
+ClipShape clipShapeOf(float topClip, float bottomClip);
+
 // The clipper over n oversampled samples of both channels, in place: applies
 // the input gain, stores the mid signal before and after the shaping.
 void clipStereo(float* left, float* right, int n, float inputGain, float topClip, float bottomClip,
                 float* preClipMid, float* postClipMid);
+// The same with the shape computed once for many calls.
+void clipStereo(float* left, float* right, int n, float inputGain, const ClipShape& shape, float* preClipMid,
+                float* postClipMid);
 
 }  // namespace ovf

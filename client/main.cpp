@@ -259,13 +259,14 @@ void OrlanLimiterClient::runChain(const Snapshot& s, const float* inL, const flo
         return DetectorChunk{upsampledLeft_ + o, upsampledRight_ + o, c,  coeff + o,        coeff + n + o,
                              coeff + 2 * n + o,  coeff + 3 * n + o,   detectors, levelLeft_ + o, levelRight_ + o};
     };
+    const ClipShape clip = clipShapeOf(s.topClip, s.bottomClip);
+    const float ceilingFree = ceilingFreeBelow(s.thresholdDb);
     // Gain and clipper of chunk t, and its clipping meter.
     auto front = [&](int t) {
         const int c = count(t) * kOversampling, o = at(t);
         if (c == 0) return;
         if (s.clippingOn) {
-            clipStereo(upsampledLeft_ + o, upsampledRight_ + o, c, g, s.topClip, s.bottomClip, preClipMid_ + o,
-                       postClipMid_ + o);
+            clipStereo(upsampledLeft_ + o, upsampledRight_ + o, c, g, clip, preClipMid_ + o, postClipMid_ + o);
             computeClippingAmount(preClipMid_ + o, postClipMid_ + o, c,
                                   {&clipMeterDb_, &clipHoldSeconds_, clipMeterStep_}, clipAmountDb_ + o);
         } else {
@@ -291,8 +292,8 @@ void OrlanLimiterClient::runChain(const Snapshot& s, const float* inL, const flo
     auto gain = [&](int t) {
         const int c = count(t) * kOversampling, o = at(t);
         if (c == 0) return;
-        limiterGain(levelLeft_ + o, peakEnvelope_ + o, c, s.thresholdDb, s.kneeDb, gainLeftDb_ + o);
-        limiterGain(levelRight_ + o, peakRight + o, c, s.thresholdDb, s.kneeDb, gainRightDb_ + o);
+        limiterGain(levelLeft_ + o, peakEnvelope_ + o, c, s.thresholdDb, s.kneeDb, ceilingFree, gainLeftDb_ + o);
+        limiterGain(levelRight_ + o, peakRight + o, c, s.thresholdDb, s.kneeDb, ceilingFree, gainRightDb_ + o);
         applyGain(upsampledLeft_ + o, gainLeftDb_ + o, c, s.makeupGain);
         applyGain(upsampledRight_ + o, gainRightDb_ + o, c, s.makeupGain);
     };

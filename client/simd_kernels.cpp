@@ -12,22 +12,39 @@ extern const StageKernels kStageKernels;
 namespace avx2 {
 extern const StageKernels kStageKernels;
 }
+namespace avx512 {
+extern const StageKernels kStageKernels;
+}
 
 namespace {
 
 bool cpuHasAvx2() { return fw::cpuFeatures().avx2; }
 
+bool cpuHasAvx512() {
+    static const bool has = cpuHasAvx2() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
+    return has;
+}
+
 std::atomic<const StageKernels*>& selected() {
-    static std::atomic<const StageKernels*> k{stageKernelsFor(SimdLevel::avx2) ? &avx2::kStageKernels
-                                                                                : &sse2::kStageKernels};
+    static std::atomic<const StageKernels*> k{stageKernelsFor(bestSimdLevel())};
     return k;
 }
 
 }  // namespace
 
 const StageKernels* stageKernelsFor(SimdLevel level) {
-    if (level == SimdLevel::avx2) return cpuHasAvx2() ? &avx2::kStageKernels : nullptr;
-    return &sse2::kStageKernels;
+    switch (level) {
+        case SimdLevel::avx512: return cpuHasAvx512() ? &avx512::kStageKernels : nullptr;
+        case SimdLevel::avx2: return cpuHasAvx2() ? &avx2::kStageKernels : nullptr;
+        default: return &sse2::kStageKernels;
+    }
+}
+
+SimdLevel bestSimdLevel() {
+    static const SimdLevel best = cpuHasAvx512() && __builtin_cpu_supports("avx512vbmi2") ? SimdLevel::avx512
+                                  : cpuHasAvx2()                                           ? SimdLevel::avx2
+                                                                                           : SimdLevel::sse2;
+    return best;
 }
 
 const StageKernels& stageKernels() { return *selected().load(std::memory_order_relaxed); }

@@ -1,10 +1,12 @@
 #pragma once
-// The vectorised stage loops, built for two instruction sets (SSE2 and
-// AVX2, see simd.h) and chosen once for the CPU the plug-in runs on. Both
+// The vectorised stage loops, built for three instruction sets (SSE2, AVX2
+// and AVX-512, see simd.h) and chosen once for the CPU the plug-in runs on. Both
 // compute the same floats: the choice changes the speed, never a sample or
 // a meter value. The stage modules (clipping, limiter, ...) call them
 // through this table.
 namespace ovf {
+
+struct ClipShape;
 
 // One up- or down-sampling filter as the resampling kernel reads and writes
 // it (plain data, copied from and back to the filter records).
@@ -75,7 +77,7 @@ inline constexpr int kRecursionScratchFloats = 26 * kRecursionPiece;
 struct StageKernels {
     const char* name;
     // clipping.h: clipStereo
-    void (*clipStereo)(float* left, float* right, int n, float inputGain, float topClip, float bottomClip,
+    void (*clipStereo)(float* left, float* right, int n, float inputGain, const ClipShape& shape,
                        float* preClipMid, float* postClipMid);
     // clipping_output_calculate.h: the clipping amount of every sample, before the hold
     void (*clipAmounts)(const float* preClipMid, const float* postClipMid, int n, float* out);
@@ -84,8 +86,10 @@ struct StageKernels {
                               float* crestFactor, float* attackMs, float* releaseMs);
     // limiter.h: limiterGain and applyGain
     void (*limiterGain)(const float* level, const float* peakEnvelope, int n, float thresholdDb, float kneeDb,
-                        float* gainDb);
+                        float ceilingFree, float* gainDb);
     void (*applyGain)(float* x, const float* gainDb, int n, float makeupGain);
+    // How many of x[0..n) have exactly the bits of value, from the first on.
+    int (*equalRun)(const float* x, int n, float value);
     // The vector maths functions over arrays (for their tests).
     void (*log10f)(const float* x, float* out, int n);
     void (*expf)(const float* x, float* out, int n);
@@ -100,12 +104,19 @@ struct StageKernels {
     void (*envelopesAndDetectors)(const EnvelopeChunk& env, const DetectorChunk& det, float* scratch);
 };
 
-enum class SimdLevel { sse2, avx2 };
+enum class SimdLevel { sse2, avx2, avx512 };
+inline constexpr SimdLevel kSimdLevels[] = {SimdLevel::sse2, SimdLevel::avx2, SimdLevel::avx512};
 
 // The kernels of a level, or nullptr when this CPU cannot run them.
 const StageKernels* stageKernelsFor(SimdLevel level);
 
-// The kernels the processing uses: the best level of this CPU unless
+// The level the processing chooses on this CPU: AVX-512 where its 512-bit
+// operations run at full speed (CPUs that also have VBMI2: AMD Zen 4 on,
+// Intel Ice Lake on, not the older Xeons that slow their clock for them),
+// else AVX2 where present, else SSE2. All give the same floats.
+SimdLevel bestSimdLevel();
+
+// The kernels the processing uses: those of bestSimdLevel() unless
 // useSimdLevel chose another.
 const StageKernels& stageKernels();
 

@@ -1,6 +1,7 @@
 // The processing stages and the block driver.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <random>
 
@@ -70,6 +71,27 @@ TEST(Detector, CoefficientsEqualTheCLibrarys) {
             differ += ovf::detectorCoefficient(rate, t) !=
                       static_cast<float>(std::exp(-0.9996723430813206 / (rate * 0.001 * static_cast<double>(t))));
         EXPECT_EQ(differ, 0);
+    }
+}
+
+// The coefficients of a block's times, filled run by run: each is the
+// coefficient of its own time, across runs, their ends and odd times.
+TEST(Detector, CoefficientsOfRunsAreThoseOfEachTime) {
+    const double rate = 192000;
+    std::vector<float> times;
+    for (int run = 0; run < 40; ++run)
+        for (int i = 0; i < (run * 7) % 45 + 1; ++i) times.push_back(run % 3 == 0 ? 80.0f : 5.0f + run);
+    times.push_back(-0.0f);
+    times.push_back(0.0f);
+    times.push_back(300.0f);
+    const int n = static_cast<int>(times.size());
+    std::vector<float> a(n), b(n), c(n), d(n);
+    ovf::DetectorCoefficients(rate, rate / 2)
+        .compute(times.data(), times.data(), times.data(), times.data(), n, a.data(), b.data(), c.data(), d.data());
+    for (int j = 0; j < n; ++j) {
+        ASSERT_EQ(std::bit_cast<uint32_t>(a[j]), std::bit_cast<uint32_t>(ovf::detectorCoefficient(rate, times[j])));
+        ASSERT_EQ(std::bit_cast<uint32_t>(c[j]),
+                  std::bit_cast<uint32_t>(ovf::detectorCoefficient(rate / 2, times[j])));
     }
 }
 
@@ -412,12 +434,12 @@ TEST(Block, MatchesReferenceChain) { expectChainMatchesReference(); }
 
 // The same with the kernels of every instruction-set level this CPU runs.
 TEST(Block, MatchesReferenceChainAtEverySimdLevel) {
-    for (ovf::SimdLevel level : {ovf::SimdLevel::sse2, ovf::SimdLevel::avx2}) {
+    for (ovf::SimdLevel level : ovf::kSimdLevels) {
         if (!ovf::useSimdLevel(level)) continue;
         SCOPED_TRACE(ovf::stageKernels().name);
         expectChainMatchesReference();
     }
-    ovf::useSimdLevel(ovf::SimdLevel::avx2);  // back to the best level (avx2 where present)
+    ovf::useSimdLevel(ovf::bestSimdLevel());
 }
 
 // The chain as whole-block passes of the stage functions, one stage after
@@ -492,7 +514,7 @@ TEST(Block, ChunkedChainEqualsWholeBlockPasses) {
         {true, true, 18, -12, -119},
     };
     const int sizes[] = {1, 3, 127, 128, 129, 512, 31, 32, 33, 64, 200, 511, 2, 96};
-    for (ovf::SimdLevel level : {ovf::SimdLevel::sse2, ovf::SimdLevel::avx2}) {
+    for (ovf::SimdLevel level : ovf::kSimdLevels) {
         if (!ovf::useSimdLevel(level)) continue;
         SCOPED_TRACE(ovf::stageKernels().name);
         for (const Case& k : cases) {
@@ -553,7 +575,7 @@ TEST(Block, ChunkedChainEqualsWholeBlockPasses) {
             }
         }
     }
-    ovf::useSimdLevel(ovf::SimdLevel::avx2);
+    ovf::useSimdLevel(ovf::bestSimdLevel());
 }
 
 TEST(Block, NonFiniteInputDoesNotLatch) {

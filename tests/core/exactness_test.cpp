@@ -139,7 +139,7 @@ const Case kCases[] = {
 
 std::vector<ovf::SimdLevel> levels() {
     std::vector<ovf::SimdLevel> out;
-    for (ovf::SimdLevel l : {ovf::SimdLevel::sse2, ovf::SimdLevel::avx2})
+    for (ovf::SimdLevel l : ovf::kSimdLevels)
         if (ovf::stageKernelsFor(l)) out.push_back(l);
     return out;
 }
@@ -152,7 +152,7 @@ TEST(BitExact, EveryLevelRendersTheSameFloatsAsTheStoredDigest) {
             ASSERT_TRUE(ovf::useSimdLevel(level));
             renders.push_back(render(k));
         }
-        ovf::useSimdLevel(levels().back());
+        ovf::useSimdLevel(ovf::bestSimdLevel());
         const Render& first = renders.front();
         for (size_t i = 1; i < renders.size(); ++i) {
             SCOPED_TRACE(ovf::stageKernelsFor(levels()[i])->name);

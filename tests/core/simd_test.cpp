@@ -27,7 +27,7 @@ namespace {
 
 std::vector<const StageKernels*> levels() {
     std::vector<const StageKernels*> out;
-    for (SimdLevel l : {SimdLevel::sse2, SimdLevel::avx2})
+    for (SimdLevel l : ovf::kSimdLevels)
         if (const StageKernels* k = ovf::stageKernelsFor(l)) out.push_back(k);
     return out;
 }
@@ -54,6 +54,12 @@ TEST(VecMath, BaselineLevelAlwaysThere) {
     if (const StageKernels* k = ovf::stageKernelsFor(SimdLevel::avx2)) {
         EXPECT_STREQ(k->name, "avx2");
     }
+    if (const StageKernels* k = ovf::stageKernelsFor(SimdLevel::avx512)) {
+        EXPECT_STREQ(k->name, "avx512");
+        EXPECT_NE(ovf::stageKernelsFor(SimdLevel::avx2), nullptr);
+    }
+    EXPECT_NE(ovf::stageKernelsFor(ovf::bestSimdLevel()), nullptr);
+    EXPECT_EQ(&ovf::stageKernels(), ovf::stageKernelsFor(ovf::bestSimdLevel()));
 }
 
 // Maximum ulp error over the whole range of each function, per level; and
@@ -200,7 +206,7 @@ TEST(StageKernels, ClipperSaturationShortcutIsExact) {
                 const std::vector<float> inL = l, inR = r;
                 const int n = static_cast<int>(l.size());
                 std::vector<float> pre(n), post(n);
-                k->clipStereo(l.data(), r.data(), n, 1.0f, top, bottom, pre.data(), post.data());
+                k->clipStereo(l.data(), r.data(), n, 1.0f, ovf::clipShapeOf(top, bottom), pre.data(), post.data());
                 for (int j = 0; j < n; ++j) {
                     ASSERT_EQ(std::bit_cast<uint32_t>(l[j]), std::bit_cast<uint32_t>(fullShape(k, inL[j], bottom)))
                         << inL[j];
@@ -230,7 +236,7 @@ TEST(StageKernels, ClipperSaturatedLanesBesideOthers) {
                 std::vector<float> l(9, 3.0f), r(9, -3.0f), pre(9), post(9);
                 l[at] = other, r[at] = other;
                 const std::vector<float> inL = l, inR = r;
-                k->clipStereo(l.data(), r.data(), 9, 1.0f, 0.99f, 0.98f, pre.data(), post.data());
+                k->clipStereo(l.data(), r.data(), 9, 1.0f, ovf::clipShapeOf(0.99f, 0.98f), pre.data(), post.data());
                 for (int j = 0; j < 9; ++j) {
                     const float wl = ovf::shapeSample(inL[j], 0.99f, 0.98f), wr = ovf::shapeSample(inR[j], 0.99f, 0.98f);
                     ASSERT_TRUE(std::isnan(wl) ? std::isnan(l[j]) : std::fabs(l[j] - wl) <= std::fabs(wl) * 6e-8f)
@@ -265,7 +271,8 @@ TEST(StageKernels, ClipperMatchesOneSampleRule) {
             for (int n : {1, 7, 8, 37}) {
                 Signal s(n, 5 + n, -2.5f, 2.5f);
                 std::vector<float> l = s.a, r = s.b, pre(n), post(n);
-                k->clipStereo(l.data(), r.data(), n, row.gain, row.top, row.bottom, pre.data(), post.data());
+                k->clipStereo(l.data(), r.data(), n, row.gain, ovf::clipShapeOf(row.top, row.bottom), pre.data(),
+                              post.data());
                 for (int j = 0; j < n; ++j) {
                     const float L = s.a[j] * row.gain, R = s.b[j] * row.gain;
                     ASSERT_EQ(pre[j], L * 0.5f + R * 0.5f);
@@ -325,6 +332,104 @@ TEST(StageKernels, AttackReleaseTimesExact) {
     }
 }
 
+// Where the crest factor keeps both times at their maxima the kernel skips
+// their divisions: peak envelopes from well below to just above the bound
+// of that shortcut (0.999 min(2, 2 maxR / (maxR + maxA)) times the RMS),
+// whole vectors of them and mixed ones, at several maxima: every result
+// is the one-sample rule's, bit for bit.
+TEST(StageKernels, AttackReleaseShortcutIsExact) {
+    struct Row {
+        float maxA, maxR;
+    } rows[] = {{80.0f, 300.0f}, {80.0f, 80.0f}, {300.0f, 80.0f}, {1e-3f, 1e4f}, {5.0f, 1e-7f}};
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<float> u(1e-9f, 2.0f), spread(0.9f, 1.1f);
+    for (const StageKernels* k : levels()) {
+        SCOPED_TRACE(k->name);
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.maxA * 1000 + row.maxR);
+            const float kappa = 2.0f * row.maxR / (row.maxR + row.maxA);
+            const float ratio = 0.999f * (kappa < 2.0f ? kappa : 2.0f);
+            const int n = 4096;
+            std::vector<float> p(n), q(n);
+            for (int j = 0; j < n; ++j) {
+                q[j] = u(rng);
+                const float qq = q[j] + 1e-10f;
+                // around the bound, and far below it in runs of whole vectors
+                p[j] = (j / 64) % 2 ? qq * ratio * spread(rng) : qq * ratio * 0.5f * spread(rng);
+                if (j % 97 == 0) p[j] = 0.0f;
+                if (j % 101 == 0) p[j] = std::nextafter(qq * ratio, INFINITY);
+            }
+            std::vector<float> crest(n), atk(n), rel(n);
+            k->autoAttackRelease(p.data(), q.data(), n, row.maxA, row.maxR, crest.data(), atk.data(), rel.data());
+            for (int j = 0; j < n; ++j) {
+                const float c = std::sqrt(p[j]) / std::sqrt(q[j] + 1e-10f), c2 = c * c;
+                float a = 2.0f * row.maxA / c2;
+                a = a > row.maxA ? row.maxA : a;
+                a = a < 1e-12f ? 1e-12f : a;
+                const float r = 2.0f * row.maxR / c2 - a;
+                const float want = r < 1e-7f ? 1e-7f : (r < row.maxR ? r : row.maxR);
+                ASSERT_EQ(std::bit_cast<uint32_t>(crest[j]), std::bit_cast<uint32_t>(c)) << j;
+                ASSERT_EQ(std::bit_cast<uint32_t>(atk[j]), std::bit_cast<uint32_t>(a)) << j;
+                ASSERT_EQ(std::bit_cast<uint32_t>(rel[j]), std::bit_cast<uint32_t>(want)) << j;
+            }
+        }
+    }
+}
+
+// Where every peak envelope of a vector lies at or below ceilingFreeBelow
+// the kernel leaves out the ceiling's logarithm: over levels in every part
+// of the knee and peak envelopes around that bound (every float of a
+// window on both sides, and whole vectors below it), the gains are those of
+// the kernel that always takes the logarithm (a bound of 0), bit for bit.
+TEST(StageKernels, CeilingShortcutIsExact) {
+    struct Row {
+        float threshold, knee;
+    } rows[] = {{-3.0f, -18.0f}, {-16.0f, 0.0f}, {-96.0f, -119.0f}, {0.0f, -6.0f}, {36.0f, -40.0f}, {-60.0f, -1.0f}};
+    std::mt19937 rng(13);
+    for (const StageKernels* k : levels()) {
+        SCOPED_TRACE(k->name);
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.threshold);
+            const float free = ovf::ceilingFreeBelow(row.threshold);
+            ASSERT_GT(free, 0.0f);
+            // just below the bound the ceiling term is not negative
+            EXPECT_GE(row.threshold - 10.0f * std::log10(static_cast<double>(free)), 0.0);
+            std::uniform_real_distribution<float> db(row.threshold - 80.0f, row.threshold + 20.0f);
+            const int n = 8192;
+            std::vector<float> level(n), peak(n), fast(n), slow(n);
+            for (int j = 0; j < n; ++j) {
+                level[j] = std::pow(10.0f, db(rng) / 20.0f);
+                const int offset = j % 2048 - 1024;  // floats around the bound (minus the 1e-10)
+                peak[j] = (j / 2048) % 2 ? std::bit_cast<float>(std::bit_cast<uint32_t>(free) + offset) - 1e-10f
+                                         : free * 0.5f;
+            }
+            k->limiterGain(level.data(), peak.data(), n, row.threshold, row.knee, free, fast.data());
+            k->limiterGain(level.data(), peak.data(), n, row.threshold, row.knee, 0.0f, slow.data());
+            for (int j = 0; j < n; ++j)
+                ASSERT_EQ(std::bit_cast<uint32_t>(fast[j]), std::bit_cast<uint32_t>(slow[j]))
+                    << level[j] << " " << peak[j];
+        }
+    }
+}
+
+// equalRun counts the leading floats with exactly the bits of a value.
+TEST(StageKernels, EqualRunCountsExactBits) {
+    for (const StageKernels* k : levels()) {
+        SCOPED_TRACE(k->name);
+        for (int n : {0, 1, 15, 16, 17, 40}) {
+            for (int breakAt = 0; breakAt <= n; ++breakAt) {
+                std::vector<float> x(n, 80.0f);
+                if (breakAt < n) x[breakAt] = breakAt % 2 ? std::nextafter(80.0f, 0.0f) : 300.0f;
+                ASSERT_EQ(k->equalRun(x.data(), n, 80.0f), breakAt) << n;
+            }
+        }
+        const float zeros[3] = {0.0f, -0.0f, 0.0f};
+        EXPECT_EQ(k->equalRun(zeros, 3, 0.0f), 1);
+        const float nans[2] = {NAN, NAN};
+        EXPECT_EQ(k->equalRun(nans, 2, NAN), 2);
+    }
+}
+
 TEST(StageKernels, LimiterGainAndApplyMatchRule) {
     struct Row {
         float threshold, knee;
@@ -336,7 +441,8 @@ TEST(StageKernels, LimiterGainAndApplyMatchRule) {
                 Signal s(n, 23 + n, 0.0f, 1.2f);
                 for (int j = 0; j < n; ++j) s.b[j] = s.b[j] * s.b[j];  // a power
                 std::vector<float> g(n);
-                k->limiterGain(s.a.data(), s.b.data(), n, row.threshold, row.knee, g.data());
+                k->limiterGain(s.a.data(), s.b.data(), n, row.threshold, row.knee, ovf::ceilingFreeBelow(row.threshold),
+                               g.data());
                 for (int j = 0; j < n; ++j) {
                     const float X = 20.0f * std::log10(s.a[j] + 1e-10f);
                     const float G = ovf::kneeGain(X, row.threshold, row.knee);
