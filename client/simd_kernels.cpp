@@ -21,8 +21,8 @@ namespace {
 bool cpuHasAvx2() { return fw::cpuFeatures().avx2; }
 
 bool cpuHasAvx512() {
-    static const bool has = cpuHasAvx2() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
-    return has;
+    const fw::CpuFeatures& f = fw::cpuFeatures();
+    return f.avx2 && f.avx512f && f.avx512dq;
 }
 
 std::atomic<const StageKernels*>& selected() {
@@ -41,10 +41,8 @@ const StageKernels* stageKernelsFor(SimdLevel level) {
 }
 
 SimdLevel bestSimdLevel() {
-    static const SimdLevel best = cpuHasAvx512() && __builtin_cpu_supports("avx512vbmi2") ? SimdLevel::avx512
-                                  : cpuHasAvx2()                                           ? SimdLevel::avx2
-                                                                                           : SimdLevel::sse2;
-    return best;
+    if (cpuHasAvx512() && fw::cpuFeatures().avx512vbmi2) return SimdLevel::avx512;
+    return cpuHasAvx2() ? SimdLevel::avx2 : SimdLevel::sse2;
 }
 
 const StageKernels& stageKernels() { return *selected().load(std::memory_order_relaxed); }

@@ -9,6 +9,7 @@ namespace fw {
 struct CpuFeatures {
     bool avx2 = false;
     bool fma = false;
+    bool avx512f = false, avx512dq = false, avx512vbmi2 = false;  // with the system saving the 512-bit state
 };
 
 namespace detail {
@@ -23,7 +24,14 @@ inline CpuFeatures readCpuFeatures() {
     __asm__ volatile("xgetbv" : "=a"(xcr0), "=d"(xcr0High) : "c"(0));
     if ((xcr0 & 6u) != 6u) return f;
     f.fma = fma;
-    if (__get_cpuid_count(7, 0, &a, &b, &c, &d)) f.avx2 = (b & bit_AVX2) != 0;
+    if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return f;
+    f.avx2 = (b & bit_AVX2) != 0;
+    // AVX-512 registers: XCR0 bits 5 to 7 (opmask, upper halves, upper sixteen) besides 1 and 2.
+    if ((xcr0 & 0xE6u) == 0xE6u) {
+        f.avx512f = (b & bit_AVX512F) != 0;
+        f.avx512dq = (b & bit_AVX512DQ) != 0;
+        f.avx512vbmi2 = (c & bit_AVX512VBMI2) != 0;
+    }
     return f;
 }
 }  // namespace detail
