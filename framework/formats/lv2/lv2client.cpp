@@ -81,7 +81,7 @@ bool LV2Client::instantiate(const LV2_Descriptor* descriptor, double sampleRate,
     lastPortBits_.assign(static_cast<size_t>(numParams_), 0x7FA5A5A5u);
     audioIn_.assign(static_cast<size_t>(numInputs_), nullptr);
     audioOut_.assign(static_cast<size_t>(numOutputs_), nullptr);
-    scratch_.assign(static_cast<size_t>(1 + numInputs_ + numOutputs_) * kScratchFrames, 0.0f);
+    slicer_.initialize(numInputs_, numOutputs_);
     return true;
 }
 

@@ -22,6 +22,7 @@
 #include <lv2/ui/ui.h>
 #include <lv2/urid/urid.h>
 
+#include "framework/client/blockslicer.h"
 #include "framework/client/client.h"
 #include "framework/formats/lv2/lv2hostcommand.h"
 #include "framework/formats/lv2/lv2uris.h"
@@ -32,9 +33,6 @@ class LV2Client {
 public:
     // The maximum block when the host announces none.
     static constexpr int kDefaultMaxBlock = 512;
-    // Wrapper-owned scratch per channel; runs are handed to the client in
-    // pieces of at most this many frames.
-    static constexpr int kScratchFrames = 512;
 
     // Takes ownership of client. legalIOIndex selects the channel layout.
     LV2Client(Client* client, int legalIOIndex);
@@ -100,8 +98,6 @@ private:
     void readOptions(const LV2_Feature* const* features);
     void applyControlPorts();   // [audio thread]
     void readTimePosition();    // [audio thread]
-    void processInPieces(int frames);  // [audio thread]
-    float* scratch(int slot) { return scratch_.data() + static_cast<size_t>(slot) * kScratchFrames; }
 
     Client* client_;
     int ioIndex_;
@@ -125,10 +121,9 @@ private:
     float* latencyPort_ = nullptr;
     const LV2_Atom_Sequence* eventsIn_ = nullptr;
 
-    // Slot 0: silence for unconnected inputs; then one copy per input (for
-    // inputs the host placed on an output buffer); then one sink per
-    // unconnected output. Sized at instantiation, never in run.
-    std::vector<float> scratch_;
+    // Runs reach the client in slices its buffers fit; unconnected and
+    // in-place ports made safe. Sized at instantiation, never in run.
+    BlockSlicer slicer_;
 
     // Buffers of the last save and restore, reused.
     std::vector<uint8_t> stateBytes_;

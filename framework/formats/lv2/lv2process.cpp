@@ -11,15 +11,6 @@
 
 namespace fw {
 
-namespace {
-bool overlaps(const float* a, const float* b, int frames) {
-    const auto* a0 = reinterpret_cast<const char*>(a);
-    const auto* b0 = reinterpret_cast<const char*>(b);
-    const size_t bytes = sizeof(float) * static_cast<size_t>(frames);
-    return a0 < b0 + bytes && b0 < a0 + bytes;
-}
-}  // namespace
-
 void LV2Client::connectPort(uint32_t port, void* data) {
     const uint32_t params = static_cast<uint32_t>(numParams_);
     const uint32_t inputs = static_cast<uint32_t>(numInputs_);
@@ -79,47 +70,6 @@ void LV2Client::readTimePosition() {
     }
 }
 
-void LV2Client::processInPieces(int frames) {
-    // Pieces line up with the client's own slices (at most the last reset's
-    // maximum, which the scratch buffers hold), so handing them over one by
-    // one cuts the run where the client would cut it itself. The output still
-    // depends on where the host's runs begin: the processing takes its
-    // statistics per slice, so runs of 1, 64 or 333 frames give slightly
-    // different samples (up to about 7e-4) from runs of 512.
-    const int piece = std::clamp(client_->maxFramesOfLastReset(), 1, kScratchFrames);
-    const float* in[Client::kMaxChannels];
-    float* out[Client::kMaxChannels];
-    for (int done = 0; done < frames;) {
-        const int n = std::min(piece, frames - done);
-        for (int c = 0; c < numOutputs_; ++c) {
-            float* host = audioOut_[static_cast<size_t>(c)];
-            out[c] = host ? host + done : scratch(1 + numInputs_ + c);
-        }
-        for (int c = 0; c < numInputs_; ++c) {
-            const float* host = audioIn_[static_cast<size_t>(c)];
-            if (!host) {
-                in[c] = scratch(0);
-                continue;
-            }
-            host += done;
-            // The client needs inputs distinct from its outputs: an input the
-            // host placed on an output buffer (in-place) is copied first.
-            bool aliased = false;
-            for (int o = 0; o < numOutputs_ && !aliased; ++o) aliased = overlaps(host, out[o], n);
-            if (aliased) {
-                float* copy = scratch(1 + c);
-                std::memcpy(copy, host, sizeof(float) * static_cast<size_t>(n));
-                in[c] = copy;
-            } else {
-                in[c] = host;
-            }
-        }
-        client_->processAudioFromHost(in, out, n, timeInfo_);
-        timeInfo_.timeInSamples += n;
-        done += n;
-    }
-}
-
 void LV2Client::run(uint32_t frameCount) {
     const int frames = static_cast<int>(std::min<uint32_t>(frameCount, INT32_MAX));
     applyControlPorts();
@@ -130,7 +80,16 @@ void LV2Client::run(uint32_t frameCount) {
         largestRun_ = std::max(largestRun_, frames);
         client_->resetFromHost(sampleRate_, largestRun_, numInputs_, numOutputs_);
     }
-    if (frames > 0) processInPieces(frames);
+    if (frames > 0) {
+        // The slices line up with the client's own (at most the last reset's
+        // maximum), so the run is cut where the client would cut it itself.
+        // The output still depends on where the host's runs begin: the
+        // processing takes its statistics per slice, so runs of 1, 64 or 333
+        // frames give slightly different samples (up to about 7e-4) from runs
+        // of 512.
+        slicer_.process(*client_, audioIn_.data(), audioOut_.data(), frames, timeInfo_);
+        timeInfo_.timeInSamples += frames;
+    }
 }
 
 namespace lv2 {
