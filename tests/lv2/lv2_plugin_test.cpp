@@ -11,10 +11,10 @@
 
 #include <lv2/state/state.h>
 
-#include "tests/lv2/fp_caller.h"
 #include "tests/lv2/lv2_test_host.h"
 #include "tests/lv2/plugin_library.h"
 #include "tests/support/elf_symbols.h"
+#include "tests/support/fp_caller.h"
 
 using namespace lv2test;
 using testsupport::DynamicSymbol;
@@ -96,7 +96,7 @@ TEST_F(PluginTest, DescriptorsCarryTheURIsAndStayPut) {
 }
 
 TEST_F(PluginTest, EntryPointsLeaveTheCallersControlWords) {
-    CallerFP caller;
+    testsupport::CallerFP caller;
     const LV2_Descriptor* d = lib.descriptor(0);
     EXPECT_TRUE(caller.unchanged()) << "lv2_descriptor(0)";
     lib.descriptor(1);

@@ -11,7 +11,7 @@
 
 #include <lv2/instance-access/instance-access.h>
 
-#include "tests/lv2/fp_caller.h"
+#include "tests/support/fp_caller.h"
 #include "tests/lv2/wrapper_fixture.h"
 
 using namespace lv2test;
@@ -281,7 +281,7 @@ TEST(LV2Guard, EveryGuardedCallbackLeavesTheCallersControlWords) {
         {"ui resize", [&] { resize->ui_resize(ui, 10, 10); }},
         {"cleanupUI", [&] { fw::lv2::cleanupUI(ui); }},
     };
-    CallerFP caller;
+    testsupport::CallerFP caller;
     for (const Step& s : steps) {
         s.call();
         EXPECT_TRUE(caller.unchanged()) << s.name;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "bindings/vst3/vst3identity.h"
-#include "tests/lv2/fp_caller.h"
+#include "tests/support/fp_caller.h"
 #include "tests/support/state_chunk.h"
 #include "tests/support/elf_symbols.h"
 #include "tests/vst3/vst3_reference.h"
@@ -270,7 +270,7 @@ TEST_F(PluginTest, ReleaseInEveryOrderDestroysOnce) {
 }
 
 TEST_F(PluginTest, EntryPointsLeaveTheCallersControlWords) {
-    lv2test::CallerFP caller;
+    testsupport::CallerFP caller;
     IPluginFactory* again = module.getFactory();
     EXPECT_TRUE(caller.unchanged()) << "GetPluginFactory";
     again->release();

@@ -6,7 +6,7 @@
 
 #include "framework/core/fpguard.h"
 
-namespace lv2test {
+namespace testsupport {
 
 class CallerFP {
 public:
@@ -35,4 +35,4 @@ private:
     uint16_t savedX87_;
 };
 
-}  // namespace lv2test
+}  // namespace testsupport
