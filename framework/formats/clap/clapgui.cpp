@@ -1,0 +1,287 @@
+// CLAPClient's clap.gui and the editor's route to the host.
+//
+// The editor is the client's, created the first time the host asks for its
+// size, parents it or shows it, and kept until the instance is destroyed.
+// It is embedded as a platform child window of the host's window: set_parent
+// opens that window, hide closes it (the editor lives on), show opens it
+// again under the same parent, destroy closes it and forgets the parent.
+// The six editor sizes are the only ones: adjust_size and set_size snap to
+// the nearest.
+//
+// Edits made in the editor arrive on the editor's thread (on Linux the
+// window's own event thread). They travel editor → audio through a queue,
+// go out to the host as gesture and value events on the next process or
+// flush, and the host is asked to flush (its request_flush may be called
+// from any thread but the audio thread).
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "framework/core/fpguard.h"
+#include "framework/formats/clap/clapcallbacks.h"
+#include "framework/formats/clap/clapclient.h"
+
+namespace fw {
+
+using namespace clap;
+
+namespace {
+
+// The window API of this build's editor window, null where the framework has
+// no window for the platform yet. The one place that decides it.
+constexpr const char* editorWindowApi() {
+#if defined(__linux__)
+    return kWindowApiX11;
+#else
+    return nullptr;  // Windows: no supported API until the Win32 editor window is in the framework
+#endif
+}
+
+constexpr GraphicsBackend editorBackend() {
+#if defined(__linux__)
+    return GraphicsBackend::x11;
+#elif defined(_WIN32)
+    return GraphicsBackend::win32;
+#else
+    return GraphicsBackend::autodetect;
+#endif
+}
+
+void* parentHandleOf(const clap_window& window) {
+#if defined(__linux__)
+    return reinterpret_cast<void*>(static_cast<uintptr_t>(window.x11));
+#else
+    return window.ptr;
+#endif
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- editor → host
+
+void CLAPClient::EditorHostCommand::send(const ParamEdit& edit) {
+    w_.editorToHost_.push(edit);
+    // One request covers every edit until the host drains them.
+    if (!w_.flushRequested_.exchange(true, std::memory_order_seq_cst)) w_.host_.requestParamFlush();
+}
+
+void CLAPClient::EditorHostCommand::beginParamEdit(int paramIndex) {
+    if (paramIndex >= 0) send({ParamEdit::Kind::beginGesture, paramIndex, 0});
+}
+
+void CLAPClient::EditorHostCommand::paramAutomate(int paramIndex, float normalized) {
+    if (paramIndex >= 0) send({ParamEdit::Kind::value, paramIndex, static_cast<double>(normalized)});
+}
+
+void CLAPClient::EditorHostCommand::endParamEdit(int paramIndex) {
+    if (paramIndex >= 0) send({ParamEdit::Kind::endGesture, paramIndex, 0});
+}
+
+bool CLAPClient::EditorHostCommand::requestResize(int width, int height) {
+    if (width <= 0 || height <= 0) return false;
+    return w_.host_.requestGuiResize(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+}
+
+// ---------------------------------------------------------------- the window
+
+IGraphics* CLAPClient::editor() { return guiCreated_ ? client_->createGraphicsFromHost() : nullptr; }
+
+bool CLAPClient::openEditorWindow() {
+    IGraphics* e = editor();
+    if (!e || !hasParent_) return false;
+    if (windowOpen_) return true;
+    windowOpen_ = e->openUI(parentWindow_, nullptr, editorBackend()) != nullptr;
+    return windowOpen_;
+}
+
+void CLAPClient::closeEditorWindow() {
+    if (!windowOpen_) return;
+    // Joins the window's threads: no edit or size request follows.
+    if (IGraphics* e = client_->graphics()) e->closeUI();
+    windowOpen_ = false;
+}
+
+bool CLAPClient::guiIsApiSupported(const char* api, bool isFloating) const {
+    const char* supported = editorWindowApi();
+    return supported && api && !isFloating && client_->pluginInfo().hasGUI && std::strcmp(api, supported) == 0;
+}
+
+bool CLAPClient::guiGetPreferredApi(const char** api, bool* isFloating) const {
+    const char* supported = editorWindowApi();
+    if (!supported || !api || !isFloating || !client_->pluginInfo().hasGUI) return false;
+    *api = supported;
+    *isFloating = false;
+    return true;
+}
+
+bool CLAPClient::guiCreate(const char* api, bool isFloating) {
+    if (!guiIsApiSupported(api, isFloating)) return false;
+    guiCreated_ = true;
+    return true;
+}
+
+void CLAPClient::guiDestroy() {
+    closeEditorWindow();
+    guiCreated_ = false;
+    hasParent_ = false;
+    parentWindow_ = nullptr;
+}
+
+bool CLAPClient::guiGetSize(uint32_t* width, uint32_t* height) {
+    IGraphics* e = editor();
+    if (!e || !width || !height) return false;
+    int w = 0, h = 0;
+    e->getGUISize(&w, &h);
+    *width = static_cast<uint32_t>(w);
+    *height = static_cast<uint32_t>(h);
+    return true;
+}
+
+bool CLAPClient::guiCanResize() {
+    IGraphics* e = editor();
+    return e && e->isResizeable();
+}
+
+bool CLAPClient::guiAdjustSize(uint32_t* width, uint32_t* height) {
+    IGraphics* e = editor();
+    if (!e || !width || !height) return false;
+    int w = static_cast<int>(std::min<uint32_t>(*width, INT32_MAX));
+    int h = static_cast<int>(std::min<uint32_t>(*height, INT32_MAX));
+    e->getMaxSmallerValidSize(&w, &h);
+    *width = static_cast<uint32_t>(w);
+    *height = static_cast<uint32_t>(h);
+    return true;
+}
+
+bool CLAPClient::guiSetSize(uint32_t width, uint32_t height) {
+    uint32_t w = width, h = height;
+    if (!guiAdjustSize(&w, &h)) return false;
+    // The editor takes the nearest of its sizes; true when that is the one asked for.
+    if (!editor()->nativeWindowResize(static_cast<int>(w), static_cast<int>(h))) return false;
+    return w == width && h == height;
+}
+
+bool CLAPClient::guiSetParent(const clap_window* window) {
+    const char* supported = editorWindowApi();
+    if (!guiCreated_ || !supported || !window || !window->api || std::strcmp(window->api, supported) != 0) return false;
+    void* parent = parentHandleOf(*window);
+    if (!parent) return false;
+    // A second parent replaces the first.
+    closeEditorWindow();
+    parentWindow_ = parent;
+    hasParent_ = true;
+    return openEditorWindow();
+}
+
+bool CLAPClient::guiShow() {
+    if (!editor()) return false;
+    return openEditorWindow();
+}
+
+bool CLAPClient::guiHide() {
+    if (!guiCreated_) return false;
+    closeEditorWindow();
+    return true;
+}
+
+// ---------------------------------------------------------------- callbacks
+
+namespace clapcallbacks {
+
+namespace {
+
+// Every operation: [main thread].
+bool guiIsApiSupported(const clap_plugin* plugin, const char* api, bool isFloating) {
+    FPControlGuard guard;
+    const CLAPClient* w = CLAPClient::from(plugin);
+    return w && w->guiIsApiSupported(api, isFloating);
+}
+
+bool guiGetPreferredApi(const clap_plugin* plugin, const char** api, bool* isFloating) {
+    FPControlGuard guard;
+    const CLAPClient* w = CLAPClient::from(plugin);
+    return w && w->guiGetPreferredApi(api, isFloating);
+}
+
+bool guiCreate(const clap_plugin* plugin, const char* api, bool isFloating) {
+    FPControlGuard guard;
+    CLAPClient* w = CLAPClient::from(plugin);
+    return w && w->guiCreate(api, isFloating);
+}
+
+void guiDestroy(const clap_plugin* plugin) {
+    FPControlGuard guard;
+    if (CLAPClient* w = CLAPClient::from(plugin)) w->guiDestroy();
+}
+
+// The editor draws in physical pixels at its own sizes; the host's scale is not used.
+bool guiSetScale(const clap_plugin* plugin, double scale) {
+    FPControlGuard guard;
+    return false;
+}
+
+bool guiGetSize(const clap_plugin* plugin, uint32_t* width, uint32_t* height) {
+    FPControlGuard guard;
+    CLAPClient* w = CLAPClient::from(plugin);
+    return w && w->guiGetSize(width, height);
+}
+
+bool guiCanResize(const clap_plugin* plugin) {
+    FPControlGuard guard;
+    CLAPClient* w = CLAPClient::from(plugin);
+    return w && w->guiCanResize();
+}
+
+bool guiGetResizeHints(const clap_plugin* plugin, clap_gui_resize_hints* hints) {
+    FPControlGuard guard;
+    return false;
+}
+
+bool guiAdjustSize(const clap_plugin* plugin, uint32_t* width, uint32_t* height) {
+    FPControlGuard guard;
+    CLAPClient* w = CLAPClient::from(plugin);
+    return w && w->guiAdjustSize(width, height);
+}
+
+bool guiSetSize(const clap_plugin* plugin, uint32_t width, uint32_t height) {
+    FPControlGuard guard;
+    CLAPClient* w = CLAPClient::from(plugin);
+    return w && w->guiSetSize(width, height);
+}
+
+bool guiSetParent(const clap_plugin* plugin, const clap_window* window) {
+    FPControlGuard guard;
+    CLAPClient* w = CLAPClient::from(plugin);
+    return w && w->guiSetParent(window);
+}
+
+// Only embedded windows.
+bool guiSetTransient(const clap_plugin* plugin, const clap_window* window) {
+    FPControlGuard guard;
+    return false;
+}
+
+void guiSuggestTitle(const clap_plugin* plugin, const char* title) { FPControlGuard guard; }
+
+bool guiShow(const clap_plugin* plugin) {
+    FPControlGuard guard;
+    CLAPClient* w = CLAPClient::from(plugin);
+    return w && w->guiShow();
+}
+
+bool guiHide(const clap_plugin* plugin) {
+    FPControlGuard guard;
+    CLAPClient* w = CLAPClient::from(plugin);
+    return w && w->guiHide();
+}
+
+}  // namespace
+
+const clap_plugin_gui kGui = {&guiIsApiSupported, &guiGetPreferredApi, &guiCreate,       &guiDestroy,
+                              &guiSetScale,       &guiGetSize,         &guiCanResize,    &guiGetResizeHints,
+                              &guiAdjustSize,     &guiSetSize,         &guiSetParent,    &guiSetTransient,
+                              &guiSuggestTitle,   &guiShow,            &guiHide};
+
+}  // namespace clapcallbacks
+
+}  // namespace fw
