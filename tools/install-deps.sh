@@ -28,6 +28,9 @@ packages=(
   ardour
   # VST3: the cross compiler that checks the Windows form of the declarations
   g++-mingw-w64-x86-64-posix
+  # CLAP: a real host's plug-in scanner (Qtractor); the declaration check
+  # takes its independent headers from dpf-source too
+  qtractor
   # tests and benchmarks
   fonts-dejavu-core
   googletest
