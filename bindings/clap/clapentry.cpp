@@ -23,8 +23,9 @@
 #include "framework/formats/clap/clappresetprovider.h"
 #include "state/presetbank.h"
 
+// On Windows the build's export list names it; elsewhere the symbol is visible.
 #if defined(_WIN32)
-#define OVF_CLAP_EXPORT __declspec(dllexport)
+#define OVF_CLAP_EXPORT
 #else
 #define OVF_CLAP_EXPORT __attribute__((visibility("default")))
 #endif
