@@ -318,6 +318,7 @@ private:
         self->reads_++;
         if (self->at_ >= self->failAfter_) return -1;
         uint64_t n = std::min({size, self->maxPerCall_, self->bytes_.size() - self->at_, self->failAfter_ - self->at_});
+        if (n == 0) return 0;  // the end
         std::memcpy(buffer, self->bytes_.data() + self->at_, n);
         self->at_ += n;
         return static_cast<int64_t>(n);

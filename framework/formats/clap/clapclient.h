@@ -163,6 +163,14 @@ private:
     bool hasParent_ = false;
     void* parentWindow_ = nullptr;
     bool windowOpen_ = false;
+    // A size the host set while the window was open: the window takes it on
+    // its own thread a moment later. Until the editor has it, get_size tells
+    // this one, and closing the window hands it to the editor directly.
+    bool hostSizePending_ = false;
+    int hostWidth_ = 0, hostHeight_ = 0;
+    // [editor thread → main thread] The editor asked for a size of its own
+    // since: what the host set before no longer counts.
+    std::atomic<bool> editorAskedForSize_{false};
 
     // State [main thread].
     std::atomic<NativeMutex*> stateLock_{nullptr};

@@ -79,6 +79,7 @@ void CLAPClient::EditorHostCommand::endParamEdit(int paramIndex) {
 
 bool CLAPClient::EditorHostCommand::requestResize(int width, int height) {
     if (width <= 0 || height <= 0) return false;
+    w_.editorAskedForSize_.store(true, std::memory_order_release);
     return w_.host_.requestGuiResize(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
 }
 
@@ -96,9 +97,14 @@ bool CLAPClient::openEditorWindow() {
 
 void CLAPClient::closeEditorWindow() {
     if (!windowOpen_) return;
+    IGraphics* e = client_->graphics();
     // Joins the window's threads: no edit or size request follows.
-    if (IGraphics* e = client_->graphics()) e->closeUI();
+    if (e) e->closeUI();
     windowOpen_ = false;
+    // A size the window had no time to take: without a window the editor takes it at once.
+    if (editorAskedForSize_.exchange(false, std::memory_order_acq_rel)) hostSizePending_ = false;
+    if (e && hostSizePending_) e->nativeWindowResize(hostWidth_, hostHeight_);
+    hostSizePending_ = false;
 }
 
 bool CLAPClient::guiIsApiSupported(const char* api, bool isFloating) const {
@@ -132,6 +138,13 @@ bool CLAPClient::guiGetSize(uint32_t* width, uint32_t* height) {
     if (!e || !width || !height) return false;
     int w = 0, h = 0;
     e->getGUISize(&w, &h);
+    if (editorAskedForSize_.exchange(false, std::memory_order_acq_rel)) hostSizePending_ = false;
+    if (hostSizePending_) {
+        if (w == hostWidth_ && h == hostHeight_)
+            hostSizePending_ = false;  // the window has taken it
+        else
+            w = hostWidth_, h = hostHeight_;
+    }
     *width = static_cast<uint32_t>(w);
     *height = static_cast<uint32_t>(h);
     return true;
@@ -158,6 +171,12 @@ bool CLAPClient::guiSetSize(uint32_t width, uint32_t height) {
     if (!guiAdjustSize(&w, &h)) return false;
     // The editor takes the nearest of its sizes; true when that is the one asked for.
     if (!editor()->nativeWindowResize(static_cast<int>(w), static_cast<int>(h))) return false;
+    if (windowOpen_) {
+        editorAskedForSize_.store(false, std::memory_order_release);
+        hostSizePending_ = true;
+        hostWidth_ = static_cast<int>(w);
+        hostHeight_ = static_cast<int>(h);
+    }
     return w == width && h == height;
 }
 
