@@ -216,13 +216,15 @@ TEST_F(CLAPGuiTest, AKnobDragGoesOutAsAGestureAfterAFlushRequest) {
     EXPECT_TRUE(out.events.empty());
 }
 
-TEST_F(CLAPGuiTest, HostValuesAreIgnoredWhileTheEditorEditsAndEditsWaitForAFullHostList) {
+TEST_F(CLAPGuiTest, HostValuesAndStatesLeaveWhatTheEditorEditsAndEditsWaitForAFullHostList) {
     open();
     click(display_, child(), kNoticeX, kNoticeY);
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
     OutputEvents out;
     process(out);
     out.events.clear();
+    OutputStream saved;  // Mix at 1, Ceiling at -3 dB
+    ASSERT_TRUE(instance_->state()->save(plugin_, saved.stream()));
     // Press on the knob and move, but hold the button.
     pointerTo(display_, child(), kMixX, kMixY);
     button(display_, Button1, true);
@@ -242,6 +244,11 @@ TEST_F(CLAPGuiTest, HostValuesAreIgnoredWhileTheEditorEditsAndEditsWaitForAFullH
     process(full, &host);
     EXPECT_EQ(instance_->value(ovf::paramMix), dragged) << "the user's drag wins";
     EXPECT_EQ(instance_->value(ovf::paramCeiling), 0.25) << "other parameters follow the host";
+    // A state restored meanwhile leaves the dragged parameter too.
+    InputStream restore(saved.bytes);
+    ASSERT_TRUE(instance_->state()->load(plugin_, restore.stream()));
+    EXPECT_EQ(instance_->value(ovf::paramMix), dragged);
+    EXPECT_FLOAT_EQ(static_cast<float>(instance_->value(ovf::paramCeiling)), 0.95f);
     button(display_, Button1, false);
     // Once the host takes events again, the whole gesture arrives, in order.
     ASSERT_TRUE(waitUntil([&] {

@@ -163,14 +163,13 @@ private:
     bool hasParent_ = false;
     void* parentWindow_ = nullptr;
     bool windowOpen_ = false;
-    // A size the host set while the window was open: the window takes it on
-    // its own thread a moment later. Until the editor has it, get_size tells
-    // this one, and closing the window hands it to the editor directly.
-    bool hostSizePending_ = false;
-    int hostWidth_ = 0, hostHeight_ = 0;
-    // [editor thread → main thread] The editor asked for a size of its own
-    // since: what the host set before no longer counts.
-    std::atomic<bool> editorAskedForSize_{false};
+    // The size the editor is taking while its window has not resized yet
+    // (the window does it on its own thread a moment later): one the host set
+    // with set_size, or one the host granted the editor. 0 when none. Until
+    // the editor has it, get_size tells this one; a window closed before
+    // taking it hands it to the editor directly. Written on the main thread
+    // and on the editor's thread.
+    std::atomic<uint64_t> takingSize_{0};
 
     // State [main thread].
     std::atomic<NativeMutex*> stateLock_{nullptr};

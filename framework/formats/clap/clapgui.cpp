@@ -55,6 +55,12 @@ void* parentHandleOf(const clap_window& window) {
 #endif
 }
 
+uint64_t packSize(int width, int height) {
+    return static_cast<uint64_t>(static_cast<uint32_t>(width)) << 32 | static_cast<uint32_t>(height);
+}
+int widthOf(uint64_t size) { return static_cast<int>(size >> 32); }
+int heightOf(uint64_t size) { return static_cast<int>(size & 0xFFFFFFFFu); }
+
 }  // namespace
 
 // ---------------------------------------------------------------- editor → host
@@ -79,8 +85,10 @@ void CLAPClient::EditorHostCommand::endParamEdit(int paramIndex) {
 
 bool CLAPClient::EditorHostCommand::requestResize(int width, int height) {
     if (width <= 0 || height <= 0) return false;
-    w_.editorAskedForSize_.store(true, std::memory_order_release);
-    return w_.host_.requestGuiResize(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+    if (!w_.host_.requestGuiResize(static_cast<uint32_t>(width), static_cast<uint32_t>(height))) return false;
+    // Granted: the window resizes next.
+    w_.takingSize_.store(packSize(width, height), std::memory_order_release);
+    return true;
 }
 
 // ---------------------------------------------------------------- the window
@@ -102,9 +110,8 @@ void CLAPClient::closeEditorWindow() {
     if (e) e->closeUI();
     windowOpen_ = false;
     // A size the window had no time to take: without a window the editor takes it at once.
-    if (editorAskedForSize_.exchange(false, std::memory_order_acq_rel)) hostSizePending_ = false;
-    if (e && hostSizePending_) e->nativeWindowResize(hostWidth_, hostHeight_);
-    hostSizePending_ = false;
+    const uint64_t taking = takingSize_.exchange(0, std::memory_order_acq_rel);
+    if (e && taking) e->nativeWindowResize(widthOf(taking), heightOf(taking));
 }
 
 bool CLAPClient::guiIsApiSupported(const char* api, bool isFloating) const {
@@ -138,12 +145,12 @@ bool CLAPClient::guiGetSize(uint32_t* width, uint32_t* height) {
     if (!e || !width || !height) return false;
     int w = 0, h = 0;
     e->getGUISize(&w, &h);
-    if (editorAskedForSize_.exchange(false, std::memory_order_acq_rel)) hostSizePending_ = false;
-    if (hostSizePending_) {
-        if (w == hostWidth_ && h == hostHeight_)
-            hostSizePending_ = false;  // the window has taken it
-        else
-            w = hostWidth_, h = hostHeight_;
+    uint64_t taking = takingSize_.load(std::memory_order_acquire);
+    if (taking == packSize(w, h)) {
+        takingSize_.compare_exchange_strong(taking, 0, std::memory_order_acq_rel);  // the window has it
+    } else if (taking) {
+        w = widthOf(taking);
+        h = heightOf(taking);
     }
     *width = static_cast<uint32_t>(w);
     *height = static_cast<uint32_t>(h);
@@ -171,12 +178,7 @@ bool CLAPClient::guiSetSize(uint32_t width, uint32_t height) {
     if (!guiAdjustSize(&w, &h)) return false;
     // The editor takes the nearest of its sizes; true when that is the one asked for.
     if (!editor()->nativeWindowResize(static_cast<int>(w), static_cast<int>(h))) return false;
-    if (windowOpen_) {
-        editorAskedForSize_.store(false, std::memory_order_release);
-        hostSizePending_ = true;
-        hostWidth_ = static_cast<int>(w);
-        hostHeight_ = static_cast<int>(h);
-    }
+    if (windowOpen_) takingSize_.store(packSize(static_cast<int>(w), static_cast<int>(h)), std::memory_order_release);
     return w == width && h == height;
 }
 
