@@ -233,9 +233,15 @@ TEST_F(CLAPGuiTest, HostValuesAndStatesLeaveWhatTheEditorEditsAndEditsWaitForAFu
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     OutputEvents full(0);  // the host takes nothing for now
+    // Until the window has taken every move: the value stays put for a while.
+    double last = 1.0;
     ASSERT_TRUE(waitUntil([&] {
         process(full);
-        return host_.flushRequests() > 0 && instance_->value(ovf::paramMix) < 1.0;
+        const double now = instance_->value(ovf::paramMix);
+        const bool settled = host_.flushRequests() > 0 && now < 1.0 && now == last;
+        last = now;
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        return settled;
     }));
     const double dragged = instance_->value(ovf::paramMix);
     InputEvents host;
