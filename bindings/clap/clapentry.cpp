@@ -36,7 +36,9 @@ using namespace fw::clap;
 
 // ---- the process-wide records, behind the descriptor lock ----
 
-std::atomic<fw::NativeMutex*> descriptorLock{nullptr};  // never destroyed
+// Never destroyed while the library is loaded; it goes with the library
+// (see the end of this file).
+std::atomic<fw::NativeMutex*> descriptorLock{nullptr};
 
 ovf::CLAPDescriptorRecord pluginDescriptor;
 bool pluginDescriptorFilled = false;
@@ -168,6 +170,10 @@ const void* clapEntryGetFactory(const char* factoryId) {
         return &kPresetDiscoveryFactory;
     return nullptr;
 }
+
+// [unloading] No code of the library can run once it is unloaded: the
+// descriptor lock goes with it, so unloading leaves nothing behind.
+__attribute__((destructor)) static void releaseDescriptorLock() { fw::destroyLazyMutex(descriptorLock); }
 
 extern "C" OVF_CLAP_EXPORT const clap_plugin_entry clap_entry = {kVersion, &entryInit, &entryDeinit,
                                                                  &clapEntryGetFactory};

@@ -4,23 +4,21 @@
 // state every entry leaves to its caller.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "tests/clap/clap_test_host.h"
-#include "tests/support/elf_symbols.h"
 #include "tests/support/fp_caller.h"
+#if !defined(_WIN32)
+#include "tests/support/elf_symbols.h"  // the Windows build checks its export table at link time
+#endif
 
 using namespace claptest;
 
 namespace {
 
-using testsupport::readFile;
-
 class CLAPEntryTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(lib.ok()) << dlerror(); }
+    void SetUp() override { ASSERT_TRUE(lib.ok()) << lib.error(); }
     PluginLibrary lib;
 };
 
@@ -105,13 +103,15 @@ private:
 
 }  // namespace
 
+#if !defined(_WIN32)
 TEST(CLAPLibrary, ExportsExactlyTheEntryRecord) {
-    const std::string image = readFile(OVF_CLAP_LIBRARY);
+    const std::string image = testsupport::readFile(OVF_CLAP_LIBRARY);
     ASSERT_GT(image.size(), sizeof(Elf64_Ehdr));
     const std::vector<testsupport::DynamicSymbol> symbols = testsupport::exportedSymbols(image);
     ASSERT_EQ(symbols.size(), 1u);
     EXPECT_EQ(symbols[0].name, "clap_entry");
 }
+#endif
 
 TEST_F(CLAPEntryTest, TheEntryIsVersion122AndItsInitTakesAnyPath) {
     const clap_version v = lib.entry->clap_version;

@@ -26,7 +26,7 @@ class CLAPGuiTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!display_.get()) GTEST_SKIP() << "no Xvfb";
-        ASSERT_TRUE(lib_.ok()) << dlerror();
+        ASSERT_TRUE(lib_.ok()) << lib_.error();
         parent_ = createParent(display_, 1300, 800);
         pointerTo(display_, parent_, 1250, 750);
         instance_ = std::make_unique<Instance>(lib_, host_);

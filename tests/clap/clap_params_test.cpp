@@ -15,7 +15,7 @@ namespace {
 class CLAPParamsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(lib.ok()) << dlerror();
+        ASSERT_TRUE(lib.ok()) << lib.error();
         instance = std::make_unique<Instance>(lib, host);
         ASSERT_TRUE(instance->initialized);
         params = instance->params();

@@ -10,6 +10,7 @@
 #include "client/main.h"
 #include "framework/core/fpguard.h"
 #include "tests/clap/clap_test_host.h"
+#include "tests/support/signals.h"
 
 using namespace claptest;
 
@@ -43,23 +44,11 @@ private:
     ovf::OrlanLimiterClient* client_;
 };
 
-std::vector<float> loudSignal(int frames, double rate, int channel) {
-    std::vector<float> s(static_cast<size_t>(frames));
-    std::mt19937 rng(7u + static_cast<uint32_t>(channel));
-    std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
-    for (int j = 0; j < frames; ++j) {
-        const double t = j / rate;
-        const double beat = std::fmod(t, 0.25);
-        s[static_cast<size_t>(j)] =
-            static_cast<float>(0.6 * std::sin(2 * 3.14159265358979 * 220.0 * (1 + 0.01 * channel) * t) +
-                               1.4 * std::exp(-beat * 40.0) * noise(rng));
-    }
-    return s;
-}
+using testsupport::loudSignal;
 
 class CLAPProcessTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(lib.ok()) << dlerror(); }
+    void SetUp() override { ASSERT_TRUE(lib.ok()) << lib.error(); }
     PluginLibrary lib;
     TestHost host;
 };

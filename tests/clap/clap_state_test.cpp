@@ -9,6 +9,7 @@
 
 #include "client/main.h"
 #include "tests/clap/clap_test_host.h"
+#include "tests/support/state_chunk.h"
 
 using namespace claptest;
 
@@ -17,19 +18,15 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 // Length 64, then the chunk of a fresh instance.
-const Bytes kFreshStream = {
-    0x40, 0x00, 0x00, 0x00,                                                          // L = 64
-    0x0B, 0x20, 0xBA, 0x92, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,          // magic, version, reserved
-    0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x09, 0x00, 0x00, 0x00,          // 2.0.0, preset 0, N = 9
-    0xCC, 0x9B, 0x80, 0x3E, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0x3F,          // values 0..2
-    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0x3F, 0x33, 0x33, 0x73, 0x3F,          // values 3..5
-    0xFE, 0x46, 0x59, 0x3F, 0x00, 0x00, 0x00, 0x3F, 0x00, 0x00, 0x80, 0x3F,          // values 6..8
-    0x00, 0x00, 0x00, 0x00,                                                          // no extra state
-};
+const Bytes kFreshStream = [] {
+    Bytes b = {0x40, 0x00, 0x00, 0x00};
+    b.insert(b.end(), testsupport::kFreshChunk.begin(), testsupport::kFreshChunk.end());
+    return b;
+}();
 
 class CLAPStateTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(lib.ok()) << dlerror(); }
+    void SetUp() override { ASSERT_TRUE(lib.ok()) << lib.error(); }
     std::unique_ptr<Instance> make(TestHost& h) {
         auto i = std::make_unique<Instance>(lib, h);
         EXPECT_TRUE(i->initialized);

@@ -1,12 +1,11 @@
 #pragma once
 // A CLAP host for the tests: the built orlan-vael-free.clap loaded as hosts
-// load it (dlopen, clap_entry), a host record with the extensions the plug-in
+// load it (dlopen or LoadLibrary, clap_entry), a host record with the extensions the plug-in
 // uses (each can be left out), event lists, streams that deliver or take a
 // few bytes per call or fail, and a process call over stereo buffers.
 //
 // The host's callbacks may be called on the editor's thread (request_flush,
 // request_resize): what they record is locked.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -19,6 +18,8 @@
 
 #include "framework/formats/clap/clapabi.h"
 #include "framework/formats/clap/clapext.h"
+#include "tests/support/shared_library.h"
+#include "tests/support/signals.h"
 
 namespace claptest {
 
@@ -30,10 +31,7 @@ inline constexpr float kDefaults[9] = {0.25118864f, 0, 1, 0, 1, 0.95f, 0.8487395
 
 struct PluginLibrary {
     PluginLibrary() {
-        // Kept mapped after the last dlclose: the descriptors live until the
-        // library is unloaded, and the leak checker must still see them.
-        handle = dlopen(OVF_CLAP_LIBRARY, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-        if (handle) entry = static_cast<const clap_plugin_entry*>(dlsym(handle, "clap_entry"));
+        entry = library.symbol<const clap_plugin_entry*>("clap_entry");
         if (entry) {
             entry->init(OVF_CLAP_LIBRARY);
             plugins = static_cast<const clap_plugin_factory*>(entry->get_factory(kPluginFactoryId));
@@ -42,12 +40,14 @@ struct PluginLibrary {
     }
     ~PluginLibrary() {
         if (entry) entry->deinit();
-        if (handle) dlclose(handle);
     }
     PluginLibrary(const PluginLibrary&) = delete;
     bool ok() const { return entry && plugins && presets; }
+    const std::string& error() const { return library.error(); }
 
-    void* handle = nullptr;
+    // Kept mapped after it is closed on Linux: the descriptors live until the
+    // library is unloaded, and the leak checker must still see them.
+    testsupport::SharedLibrary library{OVF_CLAP_LIBRARY};
     const clap_plugin_entry* entry = nullptr;
     const clap_plugin_factory* plugins = nullptr;
     const clap_preset_discovery_factory* presets = nullptr;
@@ -354,9 +354,6 @@ inline clap_process_status processStereo(const clap_plugin* p, const float* inL,
     return p->process(p, &process);
 }
 
-inline bool isNormalOrZero(float v) {
-    const int c = std::fpclassify(v);
-    return c == FP_NORMAL || c == FP_ZERO;
-}
+using testsupport::isNormalOrZero;
 
 }  // namespace claptest

@@ -15,7 +15,7 @@ using namespace claptest;
 TEST(CLAPThreads, FactoriesCalledAtOnceFillEachDescriptorOnce) {
     // Each test case runs in a process of its own: these are the first calls.
     PluginLibrary lib;
-    ASSERT_TRUE(lib.ok()) << dlerror();
+    ASSERT_TRUE(lib.ok()) << lib.error();
     constexpr int kThreads = 8;
     std::atomic<int> ready{0};
     const clap_plugin_descriptor* plugins[kThreads] = {};
@@ -54,7 +54,7 @@ TEST(CLAPThreads, FactoriesCalledAtOnceFillEachDescriptorOnce) {
 
 TEST(CLAPThreads, TheMainThreadWorksWhileTheAudioThreadProcesses) {
     PluginLibrary lib;
-    ASSERT_TRUE(lib.ok()) << dlerror();
+    ASSERT_TRUE(lib.ok()) << lib.error();
     TestHost host;
     Instance i(lib, host);
     ASSERT_TRUE(i.initialized);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "framework/formats/clap/clapabi.h"
 #include "framework/formats/vst3/abi/controller.h"
 #include "framework/formats/vst3/abi/factory.h"
 
@@ -50,6 +51,32 @@ bool scanVST3(void* library) {
     return exit() && ok;
 }
 
+// A CLAP host: the entry's init, both factories with their descriptors, one
+// plug-in created, initialized and destroyed, the entry's deinit.
+bool scanCLAP(void* library) {
+    using namespace fw::clap;
+    const auto* entry = static_cast<const clap_plugin_entry*>(dlsym(library, "clap_entry"));
+    if (!entry || !entry->init("")) return false;
+    const auto* plugins = static_cast<const clap_plugin_factory*>(entry->get_factory(kPluginFactoryId));
+    const auto* presets =
+        static_cast<const clap_preset_discovery_factory*>(entry->get_factory(kPresetDiscoveryFactoryId));
+    const clap_plugin_descriptor* d = plugins ? plugins->get_plugin_descriptor(plugins, 0) : nullptr;
+    bool ok = d && plugins->get_plugin_count(plugins) == 1 && presets && presets->get_descriptor(presets, 0);
+    clap_host host{};
+    host.clap_version = kVersion;
+    host.name = host.vendor = host.url = host.version = "load-unload-host";
+    host.get_extension = [](const clap_host*, const char*) -> const void* { return nullptr; };
+    host.request_restart = host.request_process = host.request_callback = [](const clap_host*) {};
+    if (const clap_plugin* p = ok ? plugins->create_plugin(plugins, &host, d->id) : nullptr) {
+        ok = p->init(p);
+        p->destroy(p);
+    } else {
+        ok = false;
+    }
+    entry->deinit();
+    return ok;
+}
+
 struct Format {
     const char* name;
     Scan scan;
@@ -57,6 +84,7 @@ struct Format {
 constexpr Format kFormats[] = {
     {"lv2", &scanLV2},
     {"vst3", &scanVST3},
+    {"clap", &scanCLAP},
 };
 
 }  // namespace
