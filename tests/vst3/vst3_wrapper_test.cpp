@@ -4,7 +4,7 @@
 
 #include "framework/formats/vst3/vst3client.h"
 #include "tests/lv2/fake_client.h"
-#include "tests/lv2/fp_caller.h"
+#include "tests/support/fp_caller.h"
 #include "tests/vst3/vst3_test_host.h"
 
 using namespace vst3test;
@@ -87,7 +87,7 @@ TEST(VST3Wrapper, ResetsOnTheAudioThreadWhenDue) {
 TEST(VST3Wrapper, SlicesOfAtMost512FramesUnderThePluginsFloatingPointMode) {
     Wrapped w;
     w.setup(96000, 8192);
-    lv2test::CallerFP caller;
+    testsupport::CallerFP caller;
     w.process(5000);
     EXPECT_TRUE(caller.unchanged());
     EXPECT_EQ(w.client->largestSlice, 512);
