@@ -202,6 +202,21 @@ TEST_F(ViewTest, WithoutARunLoopEditsGoToTheHostAtOnce) {
     EXPECT_NE(calls.front().thread, std::this_thread::get_id()) << "the window's own thread delivers them";
 }
 
+TEST_F(ViewTest, ASizeTheHostSetsIsTheViewsAtOnce) {
+    attach();
+    // The window's thread takes the size later; a host asking straight
+    // after it set the size hears that size, not the one before.
+    for (const auto& [w, h] : {std::pair{919, 563}, std::pair{478, 293}, std::pair{1103, 675}}) {
+        ViewRect set{0, 0, w, h};
+        ASSERT_EQ(view_->onSize(&set), kResultOk);
+        ViewRect size{};
+        ASSERT_EQ(view_->getSize(&size), kResultOk);
+        EXPECT_EQ(size.right - size.left, w);
+        EXPECT_EQ(size.bottom - size.top, h);
+    }
+    EXPECT_TRUE(pumpUntil([&] { return childHasSize(1103, 675); }));
+}
+
 TEST_F(ViewTest, TheCornerAsksTheFrameAndTheHostsAnswerHolds) {
     attach();
     drag(display_, child_, 725, 440, 725 + 368, 440 + 225, 8);  // to 1103 x 675

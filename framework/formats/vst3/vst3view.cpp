@@ -147,8 +147,10 @@ tresult VST3View::getSize(ViewRect* size) {
     if (!size) return kInvalidArgument;
     IGraphics* e = editor();
     if (!e) return kResultFalse;
-    int w = 0, h = 0;
-    e->getGUISize(&w, &h);
+    // While the window is open, the size the host set or granted is the
+    // editor's at once, even before the window's thread has taken it.
+    int w = attached_ ? hostWidth_.load() : 0, h = attached_ ? hostHeight_.load() : 0;
+    if (w <= 0 || h <= 0) e->getGUISize(&w, &h);
     *size = {0, 0, w, h};
     return kResultOk;
 }
