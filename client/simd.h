@@ -58,6 +58,9 @@ inline F select(F mask, F a, F b) {
 }
 inline bool any(F mask) { return _mm512_test_epi32_mask(asInt(mask), asInt(mask)) != 0; }
 inline bool all(F mask) { return _mm512_test_epi32_mask(asInt(mask), asInt(mask)) == 0xFFFF; }
+// any() over the lanes of lowHalf and of highHalf
+inline bool anyLowHalf(F mask) { return (_mm512_test_epi32_mask(asInt(mask), asInt(mask)) & 0x00FF) != 0; }
+inline bool anyHighHalf(F mask) { return (_mm512_test_epi32_mask(asInt(mask), asInt(mask)) & 0xFF00) != 0; }
 
 inline I bits(F a) { return {_mm512_castps_si512(a.v)}; }
 inline F fromBits(I a) { return {_mm512_castsi512_ps(a.v)}; }
@@ -126,6 +129,9 @@ inline F isNan(F a) { return {_mm256_cmp_ps(a.v, a.v, _CMP_UNORD_Q)}; }
 inline F select(F mask, F a, F b) { return {_mm256_blendv_ps(b.v, a.v, mask.v)}; }
 inline bool any(F mask) { return _mm256_movemask_ps(mask.v) != 0; }
 inline bool all(F mask) { return _mm256_movemask_ps(mask.v) == 0xFF; }
+// any() over the lanes of lowHalf and of highHalf
+inline bool anyLowHalf(F mask) { return (_mm256_movemask_ps(mask.v) & 0x0F) != 0; }
+inline bool anyHighHalf(F mask) { return (_mm256_movemask_ps(mask.v) & 0xF0) != 0; }
 
 inline I bits(F a) { return {_mm256_castps_si256(a.v)}; }
 inline F fromBits(I a) { return {_mm256_castsi256_ps(a.v)}; }
@@ -191,6 +197,9 @@ inline F isNan(F a) { return {_mm_cmpunord_ps(a.v, a.v)}; }
 inline F select(F mask, F a, F b) { return {_mm_or_ps(_mm_and_ps(mask.v, a.v), _mm_andnot_ps(mask.v, b.v))}; }
 inline bool any(F mask) { return _mm_movemask_ps(mask.v) != 0; }
 inline bool all(F mask) { return _mm_movemask_ps(mask.v) == 0xF; }
+// any() over the lanes of lowHalf and of highHalf
+inline bool anyLowHalf(F mask) { return (_mm_movemask_ps(mask.v) & 0x3) != 0; }
+inline bool anyHighHalf(F mask) { return (_mm_movemask_ps(mask.v) & 0xC) != 0; }
 
 inline I bits(F a) { return {_mm_castps_si128(a.v)}; }
 inline F fromBits(I a) { return {_mm_castsi128_ps(a.v)}; }
