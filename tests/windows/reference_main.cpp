@@ -6,6 +6,7 @@
 
 #include "tests/support/signals.h"
 #include "tests/windows/reference_run.h"
+#include "tests/windows/clap_run.h"
 #include "tests/windows/vst3_run.h"
 
 namespace {
@@ -34,6 +35,30 @@ bool vst3Runs(const std::string& dir) {
     return ok;
 }
 
+bool clapRuns(const std::string& dir) {
+    claptest::PluginLibrary lib;
+    if (!lib.ok()) {
+        std::fprintf(stderr, "windows-reference: cannot load %s: %s\n", OVF_CLAP_LIBRARY, lib.error().c_str());
+        return false;
+    }
+    claptest::TestHost host;
+    bool ok = true;
+    for (double rate : wintest::kRates) {
+        claptest::Instance inst(lib, host);
+        wintest::Render r;
+        const int frames = wintest::framesAt(rate);
+        r.inL = testsupport::loudSignal(frames, rate, 0);
+        r.inR = testsupport::loudSignal(frames, rate, 1);
+        const std::string path = dir + "/" + wintest::renderFileName("clap", rate);
+        ok = inst.initialized && wintest::renderCLAP(inst, rate, r) && wintest::writeRender(path, r);
+        if (!ok) {
+            std::fprintf(stderr, "windows-reference: the CLAP run at %g Hz failed (%s)\n", rate, path.c_str());
+            break;
+        }
+    }
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -41,5 +66,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: windows-reference OUTDIR\n");
         return 2;
     }
-    return vst3Runs(argv[1]) ? 0 : 1;
+    const bool vst3 = vst3Runs(argv[1]);
+    const bool clap = clapRuns(argv[1]);
+    return vst3 && clap ? 0 : 1;
 }

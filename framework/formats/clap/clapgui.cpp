@@ -32,8 +32,10 @@ namespace {
 constexpr const char* editorWindowApi() {
 #if defined(__linux__)
     return kWindowApiX11;
+#elif defined(_WIN32)
+    return kWindowApiWin32;
 #else
-    return nullptr;  // Windows: no supported API until the Win32 editor window is in the framework
+    return nullptr;
 #endif
 }
 
@@ -50,6 +52,8 @@ constexpr GraphicsBackend editorBackend() {
 void* parentHandleOf(const clap_window& window) {
 #if defined(__linux__)
     return reinterpret_cast<void*>(static_cast<uintptr_t>(window.x11));
+#elif defined(_WIN32)
+    return window.win32;
 #else
     return window.ptr;
 #endif
