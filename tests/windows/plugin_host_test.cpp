@@ -172,6 +172,10 @@ TEST_F(VST3Windows, TheFactoryDescribesThePlugin) {
     ASSERT_EQ(factory_->getClassInfo(0, &c), kResultOk);
     EXPECT_STREQ(c.category, kVstAudioEffectClass);
     EXPECT_STREQ(c.name, "Orlan-Vael-Free");
+    // The class identifier in the COM byte order that Windows hosts read
+    // (and save in their projects).
+    const uint8_t com[16] = {0x92, 0xBA, 0x20, 0x0B, 0xE0, 0x0C, 0x45, 0xB1, 'd', 'l', 'e', 'K', 'F', 'V', 'R', 'O'};
+    EXPECT_EQ(std::memcmp(c.cid, com, 16), 0);
     vst3test::Instance inst(factory_);
     EXPECT_TRUE(inst.ok());
 }
