@@ -29,6 +29,8 @@ public:
 
     // [drawing thread] Copies the picture at the editor's size into every rectangle.
     void onDrawRaw(fw::ImageRef<fw::RGBA> rawMap, std::span<const fw::box2i> dirtyRects) override;
+    // Every pixel of every rectangle is replaced by the picture's.
+    bool drawsOpaque() const override { return true; }
 
     // The picture as decoded, and as last prepared for the editor's size
     // (0 x 0 before the first drawing).

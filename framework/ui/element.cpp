@@ -14,6 +14,10 @@ UIElement::UIElement(UIContext& context, unsigned flags) : context_(&context), f
 UIElement::~UIElement() {
     destroyChildren();
     context_->forgetElement(this);
+    // The root's lists are gone by now; any other element's requests stay,
+    // without it as their owner.
+    GUIGraphics* gui = context_->gui();
+    if (gui && static_cast<UIElement*>(gui) != this) gui->forgetDirtyOwner(this);
 }
 
 void* UIElement::operator new(size_t bytes) { return mallocOrDie(bytes); }
@@ -52,7 +56,7 @@ void UIElement::setZOrder(int z) {
     if (z == zOrder_) return;
     zOrder_ = z;
     if (parent_) parent_->sortDrawOrder();
-    setDirtyWhole(UILayer::allLayers);
+    markDirty(box2i{0, 0, width(), height()}, UILayer::allLayers, false);
 }
 
 void UIElement::destroyChildren() {
@@ -68,7 +72,7 @@ void UIElement::setVisible(bool visible) {
     visibleFlag_ = visible;
     const bool was = visible_;
     recomputeVisibilityStatus();
-    if (was != visible_) setDirtyWhole(UILayer::allLayers);
+    if (was != visible_) markDirty(box2i{0, 0, width(), height()}, UILayer::allLayers, false);
 }
 
 void UIElement::recomputeVisibilityStatus() {
@@ -81,7 +85,9 @@ void UIElement::setDirtyWhole(UILayer layer) {
     setDirty(box2i{0, 0, p.width(), p.height()}, layer);
 }
 
-void UIElement::setDirty(box2i rect, UILayer layer) {
+void UIElement::setDirty(box2i rect, UILayer layer) { markDirty(rect, layer, true); }
+
+void UIElement::markDirty(box2i rect, UILayer layer, bool own) {
     const box2i p = position();
     const box2i r = rect.translate(p.min_x, p.min_y).intersection(p);
     if (r.empty()) return;
@@ -90,7 +96,7 @@ void UIElement::setDirty(box2i rect, UILayer layer) {
     const bool pbr = layer == UILayer::allLayers || (layer == UILayer::guiLayer && isPBRElement());
     // Raised before queueing: a frame that takes the rectangle sees the new count.
     dirtyGeneration_.fetch_add(1, std::memory_order_acq_rel);
-    gui->addDirtyRect(r, pbr);
+    gui->addDirtyRect(r, pbr, own ? this : nullptr);
 }
 
 bool UIElement::contains(int x, int y) {

@@ -128,6 +128,9 @@ public:
     void recomputeVisibilityStatus();
 
     // ---- dirty marks [any thread] ----
+    // The element asks for a repaint of (part of) its box because its picture
+    // may have changed; an element that tells showsCurrentDrawing() may see
+    // such a request left out when its picture did not change after all.
     void setDirtyWhole(UILayer layer = UILayer::guiLayer);
     // rect in the element's coordinates; clipped to the box. Empty: nothing.
     void setDirty(box2i rect, UILayer layer = UILayer::guiLayer);
@@ -176,6 +179,18 @@ public:
     // material maps; rectangles as for onDrawRaw.
     virtual void onDrawPBR(ImageRef<RGBA> diffuse, ImageRef<L16> depth, ImageRef<RGBA> material,
                            std::span<const box2i> dirtyRects) {}
+    // True when onDrawRaw replaces every pixel of every rectangle it is
+    // handed, whatever they held (an opaque background). An editor root that
+    // says so hides the PBR layer entirely (GUIGraphics: Painting).
+    virtual bool drawsOpaque() const { return false; }
+    // [painting thread, which no drawing, tick or input overlaps] True when
+    // drawing the element now would give, on every layer it draws, exactly
+    // the pixels that its last drawing of its whole box gave, and its box
+    // still shows that drawing: same box, same state (ShownDrawing keeps the
+    // account). The painting then leaves out the element's own repaint
+    // requests (setDirty, setDirtyWhole); repaints that something else asks
+    // for still draw it. Default false: every request is drawn.
+    virtual bool showsCurrentDrawing() { return false; }
 
 protected:
     // The editor map cropped to the element's box (clipped to the map): its
@@ -192,6 +207,9 @@ protected:
 
 private:
     void sortDrawOrder();
+    // own: a request about the element's own picture (see setDirty); the
+    // framework's requests (visibility, stacking) are not.
+    void markDirty(box2i rect, UILayer layer, bool own);
 
     UIContext* context_;
     unsigned flags_;

@@ -116,7 +116,14 @@ bool GUIGraphics::requestUIResize(int width, int height) {
 
 void GUIGraphics::setDrawingThreads(int n) { wantedThreads_ = std::max(n, 1); }
 
-void GUIGraphics::addDirtyRect(box2i rect, bool pbr) noexcept { (pbr ? pbrDirty_ : rawDirty_).add(rect); }
+void GUIGraphics::addDirtyRect(box2i rect, bool pbr, UIElement* owner) noexcept {
+    (pbr ? pbrDirty_ : rawDirty_).add(rect, owner);
+}
+
+void GUIGraphics::forgetDirtyOwner(UIElement* e) noexcept {
+    rawDirty_.forgetOwner(e);
+    pbrDirty_.forgetOwner(e);
+}
 
 // ------------------------------------------------------------------ input
 
@@ -241,12 +248,8 @@ ImageRef<RGBA> GUIGraphics::resized(int width, int height) {
     width = std::max(width, 1);
     height = std::max(height, 1);
     storeSize(width, height);
-    if (raw_.width() != width || raw_.height() != height) {
-        raw_.size(width, height);
-        diffuse_.size(width, height);
-        depth_.size(width, height);
-        material_.size(width, height);
-    }
+    if (raw_.width() != width || raw_.height() != height) raw_.size(width, height);
+    sizePBRMaps();
     setPosition(box2i{0, 0, width, height});
     addDirtyRect(box2i{0, 0, width, height}, true);
     return raw_.toRef();
@@ -259,10 +262,15 @@ ImageRef<RGBA> GUIGraphics::WindowEvents::onResized(int width, int height) { ret
 
 void GUIGraphics::recomputeDirty() {
     const box2i window{0, 0, currentWidth(), currentHeight()};
-    box2i taken[DirtyRectList::kCapacity];
+    DirtyRect taken[DirtyRectList::kCapacity];
     auto gather = [&](DirtyRectList& list, box2i* out, int& n) {
         const int k = list.takeAll(taken, DirtyRectList::kCapacity);
-        for (int i = 0; i < k; ++i) appendRect(out, n, kMaxFrameRects, taken[i].grow(updateMargin_).intersection(window));
+        for (int i = 0; i < k; ++i) {
+            // An element's own request, with its box showing its current drawing: nothing to do.
+            UIElement* owner = taken[i].owner;
+            if (shortcuts_ && owner && owner->isVisible() && owner->showsCurrentDrawing()) continue;
+            appendRect(out, n, kMaxFrameRects, taken[i].rect.grow(updateMargin_).intersection(window));
+        }
     };
     // Rectangles not yet painted stay; the new ones join them.
     gather(pbrDirty_, pbrRects_, numPbrRects_);
@@ -274,6 +282,13 @@ void GUIGraphics::recomputeDirty() {
 
 // [window event thread, under the dirty-area lock]
 void GUIGraphics::WindowEvents::recomputeDirtyAreas() { g->recomputeDirty(); }
+
+// [window tick thread, under the listener and dirty-area locks] What is
+// gathered here waits for the next onDraw.
+bool GUIGraphics::WindowEvents::needsPaint() {
+    g->recomputeDirty();
+    return g->numRawRects_ > 0;
+}
 
 // [window event thread, under the dirty-area lock]
 box2i GUIGraphics::WindowEvents::getDirtyRectangle() {
@@ -396,6 +411,23 @@ void GUIGraphics::drawItems(bool pbr, int numItems) {
     }
 }
 
+bool GUIGraphics::pbrHidden() const { return shortcuts_ && drawsOpaque() && isRawElement() && isVisible(); }
+
+// The maps at the raw layer's size, or none while nothing of them can show.
+void GUIGraphics::sizePBRMaps() {
+    if (pbrHidden()) {
+        diffuse_ = {};
+        depth_ = {};
+        material_ = {};
+        return;
+    }
+    const int w = raw_.width(), h = raw_.height();
+    if (diffuse_.width() == w && diffuse_.height() == h) return;
+    diffuse_.size(w, h);
+    depth_.size(w, h);
+    material_.size(w, h);
+}
+
 // What a PBR rectangle shows in the raw layer is its diffuse map, made opaque.
 // The diffuse map is cleared (to opaque black) only under the PBR elements'
 // own rectangles, where they may draw; elsewhere the cleared diffuse would be
@@ -438,7 +470,8 @@ void GUIGraphics::draw() {
         return;
     }
     ensurePool();
-    if (numPbrRects_ > 0) {
+    if (numPbrRects_ > 0 && !pbrHidden()) {
+        sizePBRMaps();  // the short-cuts may have been turned off since the resize
         const int n = gatherItems(true, pbrRects_, numPbrRects_);
         if (n > 0) {
             clearPBR(n);

@@ -25,6 +25,19 @@
 //   2. for the raw rectangles: lets the visible raw elements draw (onDrawRaw),
 //      the root first, then the children depth-first in drawing order
 //      (UIElement: Stacking; the PBR pass keeps the same order).
+// Short-cuts (on unless setRepaintShortcuts(false); the pixels are the same
+// either way):
+//   - a root that drawsOpaque() covers every raw rectangle before any child
+//     draws, so nothing of step 1 can show: the PBR pass is skipped and the
+//     three PBR maps are not allocated (diffuseMap() and the others are then
+//     empty);
+//   - a repaint that a visible element asked for about its own picture is
+//     left out when the element showsCurrentDrawing(): the meters ask after
+//     every audio block, and mostly nothing changed. Every element still
+//     draws in whatever is repainted for another reason, so the screen keeps
+//     showing what a full repaint would.
+// After a tick the window asks needsPaint() (which gathers the dirty areas):
+// with nothing left to paint it leaves its painting thread asleep.
 // Elements draw in waves on the drawing pool: an element waits for every
 // earlier element whose rectangles overlap its own; elements whose areas do
 // not overlap draw concurrently. Each element gets its rectangles clipped to
@@ -95,6 +108,11 @@ public:
     // Number of drawing threads (1 draws on the calling thread only). Takes
     // effect at the next frame. Default: DrawPool::defaultThreadCount().
     void setDrawingThreads(int n);
+    // Repaint short-cuts (see Painting), on by default. Off, every frame is
+    // painted the long way, which the tests compare with. Set it before the
+    // window opens (or between offscreen frames).
+    void setRepaintShortcuts(bool on) { shortcuts_ = on; }
+    bool repaintShortcuts() const { return shortcuts_; }
 
     UIContext& uiContext() { return GUIContextHolder::uiContext; }
     // The window's listener (the window, or an offscreen host, calls it).
@@ -109,10 +127,14 @@ public:
     bool requestUIResize(int width, int height);
 
     // ---- dirty lists [any thread] (UIElement::setDirty lands here) ----
-    // rect in editor pixels; pbr: also repaint the PBR layer there.
-    void addDirtyRect(box2i rect, bool pbr) noexcept;
+    // rect in editor pixels; pbr: also repaint the PBR layer there; owner:
+    // the element asking about its own picture (see Painting), or null.
+    void addDirtyRect(box2i rect, bool pbr, UIElement* owner = nullptr) noexcept;
+    // [UI thread] An element being destroyed: its queued requests lose their owner.
+    void forgetDirtyOwner(UIElement* e) noexcept;
 
     // ---- layers [window event thread, offscreen callers] ----
+    // The PBR maps are empty while the root hides them (see Painting).
     ImageRef<RGBA> rawImage() const { return raw_.toRef(); }
     ImageRef<RGBA> diffuseMap() const { return diffuse_.toRef(); }
     ImageRef<L16> depthMap() const { return depth_.toRef(); }
@@ -137,6 +159,7 @@ private:
         void onAnimate(double dt, double time) override;
         ImageRef<RGBA> onResized(int width, int height) override;
         void recomputeDirtyAreas() override;
+        bool needsPaint() override;
         box2i getDirtyRectangle() override;
         int dirtyRectangleCount() override;
         box2i dirtyRectangle(int index) override;
@@ -162,6 +185,9 @@ private:
     void draw();
     int gatherItems(bool pbr, const box2i* rects, int numRects);
     void drawItems(bool pbr, int numItems);
+    // True when the short-cuts are on and the root covers the PBR layer.
+    bool pbrHidden() const;
+    void sizePBRMaps();
     void clearPBR(int numItems);
     void compositePBR(int numItems);
     void ensureCapacity(int elements, int rects);
@@ -179,6 +205,7 @@ private:
                     std::memory_order_release);
     }
     int updateMargin_ = 0;
+    bool shortcuts_ = true;
 
     // Dirty rectangles: widgets -> painting thread.
     DirtyRectList rawDirty_;

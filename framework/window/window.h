@@ -4,8 +4,9 @@
 // window; it drives the editor through IWindowListener.
 //
 // Threads on Linux: the window runs two threads of its own. The tick thread
-// sleeps 16,666,666 ns between ticks and calls onAnimate; the event thread
-// polls X events, dispatches input, recomputes the dirty areas and paints.
+// sleeps 16,666,666 ns between ticks, calls onAnimate and wakes the event
+// thread when the listener needsPaint(); the event thread polls X events,
+// dispatches input, recomputes the dirty areas and paints.
 // Two per-window locks serialise them: one around every call into the
 // listener (animation, input, painting), one around the dirty-area
 // recomputation, which painting also takes.
@@ -57,6 +58,11 @@ public:
     // [window event thread, under the dirty-area lock] Gathers the dirty
     // rectangles that the next onDraw will repaint.
     virtual void recomputeDirtyAreas() = 0;
+    // [window tick thread, under the dirty-area lock, right after onAnimate]
+    // False when painting now would change nothing on the screen, so that
+    // the window may leave its painting thread asleep until something else
+    // wakes it. A listener that does not say is painted after every tick.
+    virtual bool needsPaint() { return true; }
     // [window event thread, under the dirty-area lock] The union of what
     // onDraw will change; empty when there is nothing to paint.
     virtual box2i getDirtyRectangle() = 0;

@@ -3,8 +3,9 @@
 // Each window has its own Display connection, used by one thread at a time:
 // the UI thread while the window is created and destroyed, the event thread
 // in between. The window runs two threads:
-//   - the tick thread sleeps 16,666,666 ns between ticks, calls onAnimate and
-//     wakes the event thread (tick -> event thread, through a pipe);
+//   - the tick thread sleeps 16,666,666 ns between ticks, calls onAnimate and,
+//     when the listener has something to paint (needsPaint), wakes the event
+//     thread (tick -> event thread, through a pipe);
 //   - the event thread polls the X connection and the wake pipe, dispatches
 //     input, takes resize requests, recomputes the dirty areas, paints them
 //     and copies the painted area (and any exposed area) to the window.
@@ -404,11 +405,16 @@ void X11Window::tickLoop() {
         const double dt = std::chrono::duration<double>(now - last).count();
         const double time = std::chrono::duration<double>(now - start).count();
         last = now;
+        bool paintDue;
         {
             std::lock_guard<std::mutex> l(listenerLock_);
             listener_->onAnimate(dt, time);
+            std::lock_guard<std::mutex> d(dirtyLock_);
+            paintDue = listener_->needsPaint();
         }
-        wake();  // tick -> event thread: the animation may have left dirty areas
+        // tick -> event thread, only when there is something to paint: the
+        // meters ask for repaints after every audio block, mostly of nothing.
+        if (paintDue) wake();
     }
 }
 

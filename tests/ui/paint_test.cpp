@@ -2,9 +2,13 @@
 // partial repaints against full ones, buffered elements and the PBR layer.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
+#include <string>
 
 #include "framework/ui/bufferedelement.h"
+#include "framework/ui/dirtylist.h"
+#include "framework/ui/showndrawing.h"
 #include "ui_helpers.h"
 
 using namespace uitest;
@@ -290,6 +294,224 @@ TEST(Paint, PBRRectanglesShowTheirElementsOnOpaqueBlack) {
             }
         }
     }
+}
+
+// ------------------------------------------------------------ short-cuts
+
+// A root whose background covers every pixel it is asked to draw.
+class OpaqueGui : public TestGui {
+public:
+    bool drawsOpaque() const override { return true; }
+};
+
+TEST(Paint, AnOpaqueRootHidesThePBRLayer) {
+    // The same tree under two roots, one painting the long way.
+    struct Tree {
+        OpaqueGui gui;
+        OffscreenHost host{gui};
+        RectRecorder* pbr = new RectRecorder(gui.uiContext(), UIElement::flagPBR | UIElement::flagRaw);
+        PatternElement* pattern = new PatternElement(gui.uiContext(), 9);
+        explicit Tree(bool shortcuts) {
+            gui.setRepaintShortcuts(shortcuts);
+            gui.addChild(pbr);
+            gui.addChild(pattern);
+            host.resize(200, 120);
+            pbr->setPosition(box2i{10, 10, 90, 70});
+            pattern->setPosition(box2i{50, 30, 150, 100});
+        }
+    } quick(true), longWay(false);
+    const std::function<void(Tree&)> steps[] = {
+        [](Tree& t) { t.host.paintAll(); },
+        [](Tree& t) { t.pbr->setDirtyWhole(); },
+        [](Tree& t) { t.pbr->setDirty(box2i{5, 5, 30, 20}, UILayer::allLayers); },
+        [](Tree& t) { t.pattern->setDirtyWhole(UILayer::allLayers); },
+        [](Tree& t) { t.host.resize(250, 150); },
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(i);
+        steps[i](quick);
+        steps[i](longWay);
+        quick.host.paint();
+        longWay.host.paint();
+        ASSERT_EQ(copyPixels(quick.host.image()), copyPixels(longWay.host.image()));
+    }
+    EXPECT_TRUE(quick.pbr->pbrRects.empty());  // never asked to draw on maps nothing shows
+    EXPECT_EQ(quick.gui.diffuseMap().pixels, nullptr);
+    EXPECT_EQ(quick.gui.depthMap().pixels, nullptr);
+    EXPECT_EQ(quick.gui.materialMap().pixels, nullptr);
+    EXPECT_FALSE(longWay.pbr->pbrRects.empty());
+    EXPECT_EQ(longWay.gui.diffuseMap().w, 250);
+
+    // Turned off later, the PBR pass comes back with its maps.
+    quick.gui.setRepaintShortcuts(false);
+    quick.host.paintAll();
+    longWay.host.paintAll();
+    EXPECT_FALSE(quick.pbr->pbrRects.empty());
+    EXPECT_EQ(copyPixels(quick.host.image()), copyPixels(longWay.host.image()));
+}
+
+// Draws a colour made of its state, blended over what lies below, and keeps
+// the account of what its box shows.
+class StateElement : public UIElement {
+public:
+    explicit StateElement(UIContext& c) : UIElement(c, flagRaw) {}
+    int state = 1;
+    int draws = 0;
+    void onDrawRaw(ImageRef<RGBA> raw, std::span<const box2i> rects) override {
+        ++draws;
+        const box2i p = position();
+        const RGBA colour{static_cast<uint8_t>(state * 40), static_cast<uint8_t>(200 - state * 30), 90, 160};
+        for (const box2i& r : rects)
+            for (int y = r.min_y; y < r.max_y; ++y)
+                for (int x = r.min_x; x < r.max_x; ++x)
+                    raw.at(x, y) = blendRGBA(RGBA{colour.r, static_cast<uint8_t>(colour.g + (x - p.min_x)), colour.b,
+                                                  colour.a},
+                                             raw.at(x, y), colour.a);
+        shown.noteDrawing(state, p, raw.box(), rects);
+    }
+    bool showsCurrentDrawing() override { return shown.shows(state, position()); }
+    ShownDrawing<int> shown;
+};
+
+// Leaving out an element's own requests while its box shows its current
+// drawing never leaves a stale pixel: each step's frame equals the frame of
+// a root that draws every request.
+TEST(Paint, OwnRequestsOfAnElementShowingItsDrawingAreLeftOut) {
+    struct Tree {
+        TestGui gui;
+        OffscreenHost host{gui};
+        StateElement* e = new StateElement(gui.uiContext());
+        PatternElement* above = new PatternElement(gui.uiContext(), 30);
+        explicit Tree(bool shortcuts) {
+            gui.setRepaintShortcuts(shortcuts);
+            gui.addChild(e);
+            gui.addChild(above);
+            host.resize(200, 120);
+            e->setPosition(box2i{20, 20, 120, 80});
+            above->setPosition(box2i{100, 50, 160, 110});
+            host.paintAll();
+        }
+    };
+    struct Step {
+        const char* name;
+        std::function<void(Tree&)> act;
+        bool drawsElement;  // with the short-cuts
+    };
+    const Step steps[] = {
+        {"an own request, nothing changed", [](Tree& t) { t.e->setDirtyWhole(); }, false},
+        {"the same, part of the box", [](Tree& t) { t.e->setDirty(box2i{5, 5, 20, 20}); }, false},
+        {"a new state and its request", [](Tree& t) { t.e->state = 2, t.e->setDirtyWhole(); }, true},
+        {"the element above repainted", [](Tree& t) { t.above->setDirtyWhole(); }, true},
+        // A new state drawn only where something else was repainted: the box
+        // shows two drawings, so the next own request must draw, even one
+        // with the state of the drawing shown before.
+        {"a new state drawn in part", [](Tree& t) { t.e->state = 3, t.above->setDirtyWhole(); }, true},
+        {"the old state back, and its request", [](Tree& t) { t.e->state = 2, t.e->setDirtyWhole(); }, true},
+        {"again, nothing changed", [](Tree& t) { t.e->setDirtyWhole(); }, false},
+        {"hidden", [](Tree& t) { t.e->setVisible(false); }, false},
+        {"an own request while hidden", [](Tree& t) { t.e->setDirtyWhole(); }, false},
+        {"shown again", [](Tree& t) { t.e->setVisible(true); }, true},
+        {"raised above its neighbour", [](Tree& t) { t.e->setZOrder(1); }, true},
+        {"moved, both boxes asked for", [](Tree& t) {
+             t.e->setDirtyWhole();
+             t.e->setPosition(box2i{30, 10, 130, 70});
+             t.e->setDirtyWhole();
+         }, true},
+        {"an own request in the new place", [](Tree& t) { t.e->setDirtyWhole(); }, false},
+        {"the root repaints everything", [](Tree& t) { t.host.paintAll(); }, true},
+    };
+    Tree quick(true), longWay(false);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const int before = quick.e->draws;
+        step.act(quick);
+        step.act(longWay);
+        quick.host.paint();
+        longWay.host.paint();
+        EXPECT_EQ(quick.e->draws > before, step.drawsElement);
+        ASSERT_EQ(copyPixels(quick.host.image()), copyPixels(longWay.host.image()));
+    }
+}
+
+TEST(Paint, NothingLeftToPaintWhenOnlyUnchangedElementsAsk) {
+    TestGui gui;
+    OffscreenHost host(gui);
+    auto* e = new StateElement(gui.uiContext());
+    gui.addChild(e);
+    host.resize(200, 120);
+    e->setPosition(box2i{20, 20, 120, 80});
+    host.paintAll();
+    IWindowListener& l = *gui.windowListener();
+    e->setDirtyWhole();
+    EXPECT_FALSE(l.needsPaint());  // the window's tick would leave its painting thread asleep
+    EXPECT_TRUE(host.paint().empty());
+    e->state = 5;
+    e->setDirtyWhole();
+    EXPECT_TRUE(l.needsPaint());
+    EXPECT_EQ(host.paint(), e->position());
+    gui.setDirty(box2i{0, 0, 5, 5});
+    EXPECT_TRUE(l.needsPaint());
+}
+
+TEST(Paint, RequestsOfADestroyedElementStayWithoutIt) {
+    TestGui gui;
+    OffscreenHost host(gui);
+    host.resize(200, 120);
+    host.paintAll();
+    auto* e = new StateElement(gui.uiContext());  // not in the tree
+    e->setPosition(box2i{20, 20, 60, 60});
+    e->setDirtyWhole();
+    delete e;
+    EXPECT_EQ(host.paint(), (box2i{20, 20, 60, 60}));  // repainted, its owner no longer asked
+}
+
+TEST(DirtyList, RectanglesOfOtherOwnersAreNotFoldedTogether) {
+    TestGui gui;
+    UIElement a(gui.uiContext(), UIElement::flagRaw), b(gui.uiContext(), UIElement::flagRaw);
+    DirtyRectList list;
+    list.add(box2i{0, 0, 50, 50}, &a);
+    list.add(box2i{10, 10, 20, 20}, &a);  // covered by a's own: folded
+    list.add(box2i{10, 10, 20, 20}, &b);  // another owner's: kept
+    list.add(box2i{0, 0, 60, 60}, &b);    // covers b's smaller one only
+    list.add(box2i{5, 5, 15, 15});        // no owner, inside a's: kept
+    list.add(box2i{0, 0, 100, 100});      // no owner, covers everything
+    list.add(box2i{30, 30, 40, 40}, &a);  // covered by the ownerless one
+    DirtyRect out[DirtyRectList::kCapacity];
+    ASSERT_EQ(list.takeAll(out, DirtyRectList::kCapacity), 1);
+    EXPECT_EQ(out[0].rect, (box2i{0, 0, 100, 100}));
+    EXPECT_EQ(out[0].owner, nullptr);
+
+    list.add(box2i{0, 0, 50, 50}, &a);
+    list.add(box2i{10, 10, 20, 20}, &b);
+    list.add(box2i{60, 0, 70, 10}, &a);
+    ASSERT_EQ(list.takeAll(out, 2), 2);  // the third merged into the second: no owner left
+    EXPECT_EQ(out[0].owner, &a);
+    EXPECT_EQ(out[1].owner, nullptr);
+    EXPECT_EQ(out[1].rect, (box2i{10, 0, 70, 20}));
+
+    list.add(box2i{0, 0, 5, 5}, &a);
+    list.add(box2i{10, 0, 15, 5}, &b);
+    list.forgetOwner(&a);
+    ASSERT_EQ(list.takeAll(out, DirtyRectList::kCapacity), 2);
+    EXPECT_EQ(out[0].owner, nullptr);
+    EXPECT_EQ(out[1].owner, &b);
+}
+
+TEST(DirtyList, AFullListMergesOwnersAway) {
+    TestGui gui;
+    UIElement a(gui.uiContext(), UIElement::flagRaw), b(gui.uiContext(), UIElement::flagRaw);
+    DirtyRectList list;
+    for (int i = 0; i < DirtyRectList::kCapacity; ++i) list.add(box2i::rectangle(i * 10, 0, 5, 5), &a);
+    list.add(box2i::rectangle(0, 0, 2, 9), &a);     // merged with a's: still a's
+    list.add(box2i::rectangle(1270, 0, 2, 9), &b);  // merged with a's: nobody's
+    DirtyRect out[DirtyRectList::kCapacity];
+    const int n = list.takeAll(out, DirtyRectList::kCapacity);
+    ASSERT_EQ(n, DirtyRectList::kCapacity);
+    int ownerless = 0;
+    for (int i = 0; i < n; ++i) ownerless += out[i].owner == nullptr;
+    EXPECT_EQ(ownerless, 1);
+    EXPECT_EQ(out[0].owner, &a);
+    EXPECT_EQ(out[0].rect, (box2i{0, 0, 5, 9}));
 }
 
 }  // namespace

@@ -167,6 +167,12 @@ public:
         dirty_ = box2i{0, 0, width, height};
         return image_.toRef();
     }
+    // After a tick: what the window asks before it wakes its painting thread.
+    bool needsPaint() override {
+        Inside in(*this);
+        return !nothingToPaint.load();
+    }
+    std::atomic<bool> nothingToPaint{false};
     void recomputeDirtyAreas() override {
         Inside in(*this);
         noteEventThread();
@@ -405,6 +411,20 @@ TEST_F(X11WindowTest, TicksAboutSixtyTimesASecondOnItsOwnThread) {
     EXPECT_EQ(eventThreads.count(listener_.tickThread()), 0u);
     EXPECT_EQ(eventThreads.count(std::this_thread::get_id()), 0u);
     EXPECT_NE(listener_.tickThread(), std::this_thread::get_id());
+}
+
+TEST_F(X11WindowTest, ATickWithNothingToPaintLeavesThePaintingThreadAsleep) {
+    open();
+    listener_.nothingToPaint = true;
+    std::this_thread::sleep_for(50ms);  // a wake-up already on its way
+    const int draws = listener_.draws(), ticks = listener_.ticks();
+    listener_.setSeed(7);  // painted at the next wake-up only
+    std::this_thread::sleep_for(300ms);
+    EXPECT_GT(listener_.ticks() - ticks, 5);
+    EXPECT_EQ(listener_.draws(), draws);
+    listener_.nothingToPaint = false;
+    EXPECT_TRUE(showsPattern());
+    EXPECT_GT(listener_.draws(), draws);
 }
 
 TEST_F(X11WindowTest, NoTwoListenerCallsOverlap) {
