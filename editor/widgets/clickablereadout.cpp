@@ -1,6 +1,7 @@
 #include "editor/widgets/clickablereadout.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -96,11 +97,16 @@ void ClickableReadout::sendTextToUI(const char* text, fw::RGBA colour) {
     setDirtyWhole();
 }
 
-// [audio thread]
+// [audio thread] Formatting costs more than all the rest of a feed, and the
+// feeds mostly bring the value they brought last: its text is kept.
 void ClickableReadout::sendValueText(float value) {
-    char text[kReadoutTextSize];
-    formatReadout(value, text);
-    sendTextToUI(text, kFeedColour);
+    const uint32_t bits = std::bit_cast<uint32_t>(value);
+    if (!feedTextKept_ || bits != feedValueBits_) {
+        formatReadout(value, feedText_);
+        feedValueBits_ = bits;
+        feedTextKept_ = true;
+    }
+    sendTextToUI(feedText_, kFeedColour);
 }
 
 // [window event thread]
@@ -134,8 +140,32 @@ void ClickableReadout::onDrawRaw(fw::ImageRef<fw::RGBA> rawMap, std::span<const 
         drawText_ = static_cast<char*>(fw::mallocOrDie(needed));
         drawCapacity_ = needed;
     }
-    drawCentredText(rawMap, position(), dirtyRects, *font_, std::string_view(drawText_, length), textSize_,
-                    letterSpacing_, color_);
+    const fw::box2i box = position();
+    drawCentredText(rawMap, box, dirtyRects, *font_, std::string_view(drawText_, length), textSize_, letterSpacing_,
+                    color_);
+    shown_.noteDrawing(keyOf(drawText_, length), box, rawMap.box(), dirtyRects);
+}
+
+ClickableReadout::TextKey ClickableReadout::keyOf(const char* text, size_t length) const {
+    TextKey k;
+    k.kept = length < k.text.size();
+    if (k.kept) std::memcpy(k.text.data(), text, length);
+    k.color = color_;
+    k.font = font_;
+    k.size = std::bit_cast<uint32_t>(textSize_);
+    k.spacing = std::bit_cast<uint32_t>(letterSpacing_);
+    return k;
+}
+
+// [painting thread]
+bool ClickableReadout::showsCurrentDrawing() {
+    if (!font_) return false;
+    TextKey k;
+    {
+        fw::LockGuard<fw::SpinLock> g(textLock_);
+        k = keyOf(labelText_, std::strlen(labelText_));
+    }
+    return shown_.shows(k, position());
 }
 
 }  // namespace ovf

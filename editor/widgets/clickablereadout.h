@@ -15,15 +15,19 @@
 // Reset, event thread -> audio thread: a resetting click raises the atomic
 // `resetRequested`; the next feed call takes it by exchange and restarts its
 // maxima, so the maxima are written by the feeds only.
+#include <array>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string_view>
 
+#include "editor/widgets/stringmgt.h"
 #include "framework/core/sync.h"
 #include "framework/graphics/font.h"
 #include "framework/graphics/image.h"
 #include "framework/ui/element.h"
+#include "framework/ui/showndrawing.h"
 
 namespace ovf {
 
@@ -70,6 +74,9 @@ public:
     void onAnimate(double dt, double time) override;
     // [drawing thread]
     void onDrawRaw(fw::ImageRef<fw::RGBA> rawMap, std::span<const fw::box2i> dirtyRects) override;
+    // [painting thread] The text, colour, font, size and spacing on show.
+    // The feeds hand a text over after every block, mostly the one shown.
+    bool showsCurrentDrawing() override;
 
     // The colour the feeds hand over with their texts.
     static constexpr fw::RGBA kFeedColour{180, 180, 80, 255};
@@ -85,6 +92,21 @@ protected:
     bool takeResetRequest() { return resetRequested_.exchange(false, std::memory_order_acquire); }
 
 private:
+    // What a drawing depends on besides the box. A text longer than any
+    // formatted value is not kept: such keys never compare equal.
+    struct TextKey {
+        std::array<char, kReadoutTextSize> text{};
+        bool kept = false;
+        fw::RGBA color{};
+        const fw::Font* font = nullptr;
+        uint32_t size = 0, spacing = 0;  // the floats' bits
+        bool operator==(const TextKey& o) const {
+            return kept && o.kept && text == o.text && color == o.color && font == o.font && size == o.size &&
+                   spacing == o.spacing;
+        }
+    };
+    TextKey keyOf(const char* text, size_t length) const;
+
     bool decimals_ = true;
     fw::RGBA color_{0, 0, 0, 0};
     fw::Font* font_ = nullptr;
@@ -100,8 +122,14 @@ private:
     // The drawing's copy of the text [drawing thread].
     char* drawText_ = nullptr;
     size_t drawCapacity_ = 0;
+    fw::ShownDrawing<TextKey> shown_;  // [drawing thread; painting thread]
 
     std::atomic<bool> resetRequested_{false};
+
+    // The last value the feeds formatted and its text [audio thread].
+    char feedText_[kReadoutTextSize] = {};
+    uint32_t feedValueBits_ = 0;
+    bool feedTextKept_ = false;
 };
 
 }  // namespace ovf

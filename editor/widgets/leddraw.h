@@ -2,8 +2,12 @@
 // The drawings of the LED widgets, lying or upright: two rows (or columns)
 // of LED bars with a hold marker, or of discs. The canvas is already set up
 // in widget coordinates and clipped to one dirty rectangle.
+#include <bit>
+#include <cstdint>
+
 #include "editor/widgets/ledmeter.h"
 #include "framework/graphics/canvas.h"
+#include "framework/ui/showndrawing.h"
 
 namespace ovf {
 
@@ -14,6 +18,14 @@ enum class LedAxis { horizontal, vertical };
 struct LedFrame {
     float level[2] = {0, 0};
     float hold[2] = {0, 0};
+};
+
+// What a drawing of an LED widget depends on besides its box: the rows'
+// levels and holds as the widget holds them, bit for bit.
+struct LedKey {
+    uint32_t level[2] = {0, 0};
+    uint32_t hold[2] = {0, 0};
+    bool operator==(const LedKey&) const = default;
 };
 
 // [drawing thread] w, h: the box's size in pixels.
@@ -80,11 +92,13 @@ public:
     void onDrawRaw(fw::ImageRef<fw::RGBA> rawMap, std::span<const fw::box2i> dirtyRects) override {
         const fw::box2i p = this->position();
         const float w = static_cast<float>(p.width()), h = static_cast<float>(p.height());
+        const LedKey key = currentKey();
         LedFrame frame;
         for (int row = 0; row < 2; ++row) {
-            frame.level[row] = this->drawnLevel(row);
-            frame.hold[row] = this->getHold(row);
+            frame.level[row] = this->drawnLevelOf(std::bit_cast<float>(key.level[row]));
+            frame.hold[row] = std::bit_cast<float>(key.hold[row]);
         }
+        shown_.noteDrawing(key, p, rawMap.box(), dirtyRects);
         // The memo keeps one rectangle: the usual repaint of the whole box.
         const bool remember = dirtyRects.size() == 1;
         for (const fw::box2i& r : dirtyRects) {
@@ -99,8 +113,21 @@ public:
         }
     }
 
+    // [painting thread] Levels (as published) and holds those of the drawing on show.
+    bool showsCurrentDrawing() override { return shown_.shows(currentKey(), this->position()); }
+
 private:
+    LedKey currentKey() const {
+        LedKey k;
+        for (int row = 0; row < 2; ++row) {
+            k.level[row] = std::bit_cast<uint32_t>(this->getValue(row));
+            k.hold[row] = std::bit_cast<uint32_t>(this->getHold(row));
+        }
+        return k;
+    }
+
     LedDrawMemo memo_;  // [drawing thread]
+    fw::ShownDrawing<LedKey> shown_;
 };
 
 }  // namespace ovf

@@ -142,8 +142,7 @@ void LedMeter<kSlots>::onAnimate(double dt, double) {
 
 // [drawing thread]
 template <int kSlots>
-float LedMeter<kSlots>::drawnLevel(int row) const {
-    float g = getValue(row);
+float LedMeter<kSlots>::drawnLevelOf(float g) const {
     const float k = levelToRatio(visualKneeDb_);
     if (k > g) g = std::pow(g / k, 0.8f) * k;
     return g;

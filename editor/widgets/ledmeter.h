@@ -54,7 +54,9 @@ public:
     fw::RGBA ledColor(int slot) const { return ledColors_[static_cast<size_t>(slot)]; }
 
     // [drawing thread] The drawn level of a row: low levels spread upward.
-    float drawnLevel(int row) const;
+    float drawnLevel(int row) const { return drawnLevelOf(getValue(row)); }
+    // The drawn level of a row level.
+    float drawnLevelOf(float level) const;
     // [drawing thread] Lit fraction (0..1) of slot j at drawn level g.
     static float litFraction(int j, float g);
     // The colour of slot j at lit fraction f: dark grey when unlit.

@@ -288,6 +288,25 @@ TEST(LedLevelBar, RepeatedRepaintsEqualAFreshDrawing) {
     }
 }
 
+// The bar asks for a repaint after every feed; the repaint draws only when
+// a level or a hold differs from the drawing on show.
+TEST(LedLevelBar, ARepaintForTheLevelsOnShowDrawsNothing) {
+    BarHost h;
+    const box2i box = h.widget->position().intersection(h.gui.rawImage().box());  // past the right edge
+    h.feed(0.5f);
+    h.host.tick(1.0 / 60.0);
+    EXPECT_EQ(h.host.paint(), box);
+    h.feed(0.5f);
+    EXPECT_TRUE(h.host.paint().empty());
+    h.feed(0.25f);  // the level falls, the hold stays
+    EXPECT_EQ(h.host.paint(), box);
+    h.host.tick(1.0 / 60.0);  // the hold falls: the tick asks for the raw layer only
+    EXPECT_EQ(h.host.paint(), box);
+    h.host.tick(0.0);
+    h.feed(0.25f);
+    EXPECT_TRUE(h.host.paint().empty());
+}
+
 TEST(LedLevelBar, VerticalTwinStandsTheBarUpright) {
     Hosted<UILEDBargraph_vertical> h(60, 560, box2i{20, 30, 40, 530}, -60.0f, 6.0f, 12, 24, 36, 128);
     // Same levels, holds and flags as the horizontal bar.

@@ -141,6 +141,32 @@ TEST(PeakReadout, DoubleClickOrAltClickResetsAtTheNextFeed) {
     EXPECT_EQ(plain.text(), "-0.92") << "a plain click changes nothing";
 }
 
+TEST(PeakReadout, AFeedHandsItsTextOverAgainAfterTheEditorSideSetAnother) {
+    ReadoutHost h;
+    h.feed({0.5f});
+    h.widget->setText("x");
+    h.feed({0.25f});  // the maximum, and so the value formatted, as before
+    EXPECT_EQ(h.text(), "-6.02");
+}
+
+// The read-out asks for a repaint after every feed; the repaint draws only
+// when the text (or what else it is drawn with) is not the one on show.
+TEST(PeakReadout, ARepaintForTheTextOnShowDrawsNothing) {
+    ReadoutHost h;
+    h.feed({0.5f});
+    EXPECT_EQ(h.host.paint(), h.widget->position());
+    h.feed({0.25f});
+    EXPECT_TRUE(h.host.paint().empty());
+    h.widget->color(RGBA{0, 0, 255, 255});
+    h.feed({0.25f});
+    EXPECT_EQ(h.host.paint(), h.widget->position());
+    h.feed({1.0f});
+    EXPECT_EQ(h.host.paint(), h.widget->position());
+    EXPECT_EQ(h.text(), "0.00");
+    h.feed({1.0f});
+    EXPECT_TRUE(h.host.paint().empty());
+}
+
 TEST(PeakReadout, EveryFeedHandsOverAndQueuesARedraw) {
     ReadoutHost h;
     h.feed({0.5f});

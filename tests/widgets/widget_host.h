@@ -83,13 +83,18 @@ struct Hosted {
 
 // Paints the widget whole, then again tile by tile after scribbling over its
 // box: every tile is drawn on its own, and together they must give the
-// pixels of the whole drawing.
+// pixels of the whole drawing. The editor root asks for these repaints (the
+// scribbles, or a background a test changed, are no doing of the widget's),
+// so the widget draws even where its box shows its current drawing.
 template <typename W>
 void expectTiledRepaintEqualsFull(Hosted<W>& h, int tilesX = 5, int tilesY = 3) {
-    h.widget->setDirtyWhole(UILayer::allLayers);
+    const box2i box = h.widget->position();
+    // tile in the widget's coordinates
+    auto repaint = [&](box2i tile) { h.gui.setDirty(tile.translate(box.min_x, box.min_y), UILayer::allLayers); };
+    repaint(box2i{0, 0, box.width(), box.height()});
     h.host.paint();
     const std::vector<RGBA> full = h.pixels();
-    const box2i p = h.widget->position().intersection(h.gui.rawImage().box());
+    const box2i p = box.intersection(h.gui.rawImage().box());
     const ImageRef<RGBA> img = h.gui.rawImage();
     for (int y = p.min_y; y < p.max_y; ++y)
         for (int x = p.min_x; x < p.max_x; ++x) img.at(x, y) = RGBA{255, 0, 255, 255};
@@ -97,7 +102,7 @@ void expectTiledRepaintEqualsFull(Hosted<W>& h, int tilesX = 5, int tilesY = 3) 
     for (int ty = 0; ty < tilesY; ++ty)
         for (int tx = 0; tx < tilesX; ++tx) {
             const box2i tile{w * tx / tilesX, hh * ty / tilesY, w * (tx + 1) / tilesX, hh * (ty + 1) / tilesY};
-            h.widget->setDirty(tile, UILayer::allLayers);
+            repaint(tile);
         }
     h.host.paint();
     const std::vector<RGBA> tiled = h.pixels();
