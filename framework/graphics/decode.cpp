@@ -1,10 +1,65 @@
 #include "framework/graphics/decode.h"
 
 #include <climits>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+
+#include "framework/core/alloc.h"
+
+namespace fw {
+namespace {
+// stb_image's blocks. Its large ones (the inflated data, the decoded pixels,
+// megabytes for a filmstrip) are freed when the decode ends: on pages of
+// their own they go back to the system then, instead of staying in the
+// process as free heap. Each block starts with its size.
+constexpr size_t kBlockHeader = 16;
+
+void* decoderMalloc(size_t bytes) {
+    const size_t total = bytes + kBlockHeader;
+    if (total < bytes) return nullptr;
+    void* block = total >= kLargeBlockBytes ? allocPages(total) : std::malloc(total);
+    if (!block) return nullptr;
+    *static_cast<size_t*>(block) = total;
+    return static_cast<uint8_t*>(block) + kBlockHeader;
+}
+
+void decoderFree(void* p) {
+    if (!p) return;
+    void* block = static_cast<uint8_t*>(p) - kBlockHeader;
+    const size_t total = *static_cast<size_t*>(block);
+    if (total >= kLargeBlockBytes)
+        freePages(block, total);
+    else
+        std::free(block);
+}
+
+void* decoderRealloc(void* p, size_t bytes) {
+    if (!p) return decoderMalloc(bytes);
+    void* block = static_cast<uint8_t*>(p) - kBlockHeader;
+    const size_t total = *static_cast<size_t*>(block);
+    if (total >= kLargeBlockBytes && bytes + kBlockHeader >= kLargeBlockBytes) {
+        // Pages to pages: moved by the system, not copied.
+        void* grown = reallocPages(block, total, bytes + kBlockHeader);
+        if (!grown) return nullptr;
+        *static_cast<size_t*>(grown) = bytes + kBlockHeader;
+        return static_cast<uint8_t*>(grown) + kBlockHeader;
+    }
+    void* q = decoderMalloc(bytes);
+    if (!q) return nullptr;
+    const size_t kept = total - kBlockHeader;
+    std::memcpy(q, p, kept < bytes ? kept : bytes);
+    decoderFree(p);
+    return q;
+}
+}  // namespace
+}  // namespace fw
 
 // stb_image, compiled here with internal linkage, PNG and JPEG only, no file
 // access, no global failure strings (decodes may run on several threads).
+#define STBI_MALLOC(bytes) fw::decoderMalloc(bytes)
+#define STBI_REALLOC(p, bytes) fw::decoderRealloc(p, bytes)
+#define STBI_FREE(p) fw::decoderFree(p)
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG

@@ -54,12 +54,14 @@ struct ImageRef {
     }
 };
 
+// Pixels of kLargeBlockBytes and more live on pages of their own, which go
+// back to the system as soon as the image frees them.
 template <typename T>
 class OwnedImage {
 public:
     OwnedImage() = default;
     OwnedImage(int w, int h) { size(w, h); }
-    ~OwnedImage() { std::free(pixels_); }
+    ~OwnedImage() { release(); }
     OwnedImage(const OwnedImage&) = delete;
     OwnedImage& operator=(const OwnedImage&) = delete;
     OwnedImage(OwnedImage&& o) noexcept { swap(o); }
@@ -73,14 +75,17 @@ public:
         if (w < 0) w = 0;
         if (h < 0) h = 0;
         size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
+        bool zero = n > 0;
         if (n > capacity_) {
-            std::free(pixels_);
-            pixels_ = static_cast<T*>(mallocOrDie(n * sizeof(T)));
+            release();
+            paged_ = n * sizeof(T) >= kLargeBlockBytes;
+            pixels_ = static_cast<T*>(paged_ ? allocPagesOrDie(n * sizeof(T)) : mallocOrDie(n * sizeof(T)));
             capacity_ = n;
+            zero = !paged_;  // fresh pages are zero already
         }
         w_ = w;
         h_ = h;
-        if (n) std::memset(static_cast<void*>(pixels_), 0, n * sizeof(T));
+        if (zero) std::memset(static_cast<void*>(pixels_), 0, n * sizeof(T));
     }
     int width() const { return w_; }
     int height() const { return h_; }
@@ -98,10 +103,21 @@ private:
         std::swap(w_, o.w_);
         std::swap(h_, o.h_);
         std::swap(capacity_, o.capacity_);
+        std::swap(paged_, o.paged_);
+    }
+    void release() noexcept {
+        if (paged_)
+            freePages(pixels_, capacity_ * sizeof(T));
+        else
+            std::free(pixels_);
+        pixels_ = nullptr;
+        capacity_ = 0;
+        paged_ = false;
     }
     T* pixels_ = nullptr;
     int w_ = 0, h_ = 0;
     size_t capacity_ = 0;
+    bool paged_ = false;
 };
 
 }  // namespace fw

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #define STB_IMAGE_WRITE_STATIC
@@ -49,6 +50,22 @@ TEST(Decode, PngRoundTripIsExact) {
     EXPECT_TRUE(imageInfo(file.data(), file.size(), iw, ih));
     EXPECT_EQ(iw, w);
     EXPECT_EQ(ih, h);
+}
+
+// Large enough that the decoder's own blocks (the inflated rows, the pixels)
+// and the image take pages of their own.
+TEST(Decode, LargePngRoundTripIsExact) {
+    const int w = 700, h = 500;
+    const auto px = testPixels(w, h, 4);
+    std::vector<uint8_t> file;
+    ASSERT_TRUE(stbi_write_png_to_func(append, &file, w, h, 4, px.data(), w * 4));
+    OwnedImage<RGBA> img;
+    for (int round = 0; round < 2; ++round) {  // the second decode reuses the image's pages
+        ASSERT_TRUE(decodeImage(file.data(), file.size(), img));
+        ASSERT_EQ(img.width(), w);
+        ASSERT_EQ(img.height(), h);
+        ASSERT_EQ(std::memcmp(img.data(), px.data(), px.size()), 0);
+    }
 }
 
 TEST(Decode, GreyPngExpandsToOpaqueRgba) {

@@ -7,6 +7,7 @@
 // (and OVF_COUNT_ALLOCATIONS) is false.
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -16,9 +17,16 @@
 #define OVF_COUNT_ALLOCATIONS 1
 #endif
 
+// The framework's count of blocks it maps from the system for large images
+// (framework/core/alloc.h); absent in a program without the framework.
+namespace fw {
+uint64_t pageBlocksAllocated() noexcept __attribute__((weak));
+}  // namespace fw
+
 namespace alloccount {
 
 inline constexpr bool kAllocationsCounted = OVF_COUNT_ALLOCATIONS != 0;
+inline uint64_t pageBlocks() { return fw::pageBlocksAllocated ? fw::pageBlocksAllocated() : 0; }
 inline std::atomic<bool> counting{false};
 inline std::atomic<long> allocations{0};
 
@@ -26,15 +34,19 @@ inline void note() {
     if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
 }
 
-// Counts the allocations made while it lives.
+// Counts the allocations made while it lives: the heap's and the
+// framework's page blocks.
 class Scope {
 public:
-    Scope() {
+    Scope() : pages_(pageBlocks()) {
         allocations.store(0);
         counting.store(true);
     }
     ~Scope() { counting.store(false); }
-    long count() const { return allocations.load(); }
+    long count() const { return allocations.load() + static_cast<long>(pageBlocks() - pages_); }
+
+private:
+    uint64_t pages_;
 };
 
 }  // namespace alloccount

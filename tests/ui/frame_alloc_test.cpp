@@ -89,6 +89,7 @@ TEST(FrameAllocations, NoneAfterTheFirstFrameAtASize) {
     gCounting.store(false);
     ASSERT_EQ(gAllocations.exchange(0), 1);
 
+    const uint64_t pages = alloccount::pageBlocks();
     gCounting.store(true);
     for (int i = 0; i < 60; ++i) {
         gain.setFromHost((i % 21) / 20.0);
@@ -101,6 +102,7 @@ TEST(FrameAllocations, NoneAfterTheFirstFrameAtASize) {
     }
     gCounting.store(false);
     EXPECT_EQ(gAllocations.load(), 0);
+    EXPECT_EQ(alloccount::pageBlocks(), pages);
 }
 
 }  // namespace
