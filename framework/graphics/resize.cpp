@@ -181,6 +181,7 @@ void storeRow(const float* in, int w, RGBA* dst, ResizeMode mode, const SrgbTabl
 
 Resizer::~Resizer() {
     std::free(tmp_);
+    std::free(slotRow_);
     std::free(row_);
 }
 
@@ -197,13 +198,22 @@ void Resizer::resize(ImageRef<RGBA> src, ImageRef<RGBA> dst, ResizeMode mode, Re
         ayIn_ = src.h, ayOut_ = dst.h, ky_ = kernel;
     }
     const size_t dw4 = static_cast<size_t>(dst.w) * 4;
-    growBuffer(tmp_, capTmp_, static_cast<size_t>(src.h) * dw4);
+    // The horizontal pass of a source row is kept in the ring slot of its
+    // index: the rows one output row reads are consecutive before clamping,
+    // at most maxCount of them, so they never share a slot.
+    const int ring = std::max(ay_.maxCount(), 1);
+    growBuffer(tmp_, capTmp_, static_cast<size_t>(ring) * dw4);
+    growBuffer(slotRow_, capSlotRow_, static_cast<size_t>(ring));
+    for (int i = 0; i < ring; ++i) slotRow_[i] = -1;
     growBuffer(row_, capRow_, std::max(static_cast<size_t>(src.w) * 4, dw4));
 
-    // Horizontal pass: every source row into tmp_ (src.h rows of dst.w pixels).
-    for (int y = 0; y < src.h; ++y) {
+    // Horizontal pass of source row y, into its ring slot.
+    auto horizontal = [&](int y) -> const float* {
+        const int slot = y % ring;
+        float* out = tmp_ + static_cast<size_t>(slot) * dw4;
+        if (slotRow_[slot] == y) return out;
+        slotRow_[slot] = y;
         loadRow(src.scanline(y), src.w, row_, mode, t);
-        float* out = tmp_ + static_cast<size_t>(y) * dw4;
         for (int x = 0; x < dst.w; ++x) {
             const int n = ax_.count(x);
             const float* w = ax_.weights(x);
@@ -220,19 +230,22 @@ void Resizer::resize(ImageRef<RGBA> src, ImageRef<RGBA> dst, ResizeMode mode, Re
             out[4 * x + 2] = b;
             out[4 * x + 3] = a;
         }
-    }
+        return out;
+    };
 
-    // Vertical pass: each output row as a weighted sum of tmp_ rows.
+    // Vertical pass: each output row as a weighted sum of horizontal rows.
+    // The source rows' passes come first: row_ serves them too.
     for (int y = 0; y < dst.h; ++y) {
         const int n = ay_.count(y);
         const float* w = ay_.weights(y);
+        for (int k = 0; k < n; ++k) horizontal(ay_.index(y, k));
         {
-            const float* in = tmp_ + static_cast<size_t>(ay_.index(y, 0)) * dw4;
+            const float* in = tmp_ + static_cast<size_t>(ay_.index(y, 0) % ring) * dw4;
             const float w0 = w[0];
             for (size_t i = 0; i < dw4; ++i) row_[i] = w0 * in[i];
         }
         for (int k = 1; k < n; ++k) {
-            const float* in = tmp_ + static_cast<size_t>(ay_.index(y, k)) * dw4;
+            const float* in = tmp_ + static_cast<size_t>(ay_.index(y, k) % ring) * dw4;
             const float wk = w[k];
             for (size_t i = 0; i < dw4; ++i) row_[i] += wk * in[i];
         }

@@ -9,8 +9,9 @@
 // (s < 1): the kernel is stretched by 1/s, weights K((j - centre) * s) over
 // |j - centre| <= support / s. The weights of every output pixel are
 // normalised to sum to 1, so a uniform image stays exactly uniform; weights
-// that are 0 at either end are dropped. Horizontal pass first into a float
-// buffer, then the vertical pass.
+// that are 0 at either end are dropped. Each source row's horizontal pass
+// goes into a float buffer (a ring of the few rows the vertical taps of an
+// output row reach), then the vertical pass.
 //
 // Pixel modes:
 // - ResizeMode::linear: four independent 8-bit channels, no alpha weighting,
@@ -90,8 +91,10 @@ public:
 
 private:
     ResampleAxis ax_, ay_;
-    float* tmp_ = nullptr;  // src height x dst width x 4 floats
+    float* tmp_ = nullptr;  // a ring of horizontal-pass rows: (most taps of a column) x dst width x 4 floats
     size_t capTmp_ = 0;
+    int* slotRow_ = nullptr;  // the source row each ring slot holds (-1: none)
+    size_t capSlotRow_ = 0;
     float* row_ = nullptr;  // one source row (or one destination row) of 4 floats
     size_t capRow_ = 0;
     int axIn_ = -1, axOut_ = -1, ayIn_ = -1, ayOut_ = -1;

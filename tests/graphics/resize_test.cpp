@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace fw {
 namespace {
@@ -196,6 +199,66 @@ TEST(Resize, ReusedResizerAndPitchedViews) {
             else
                 ASSERT_EQ(big.at(x, y), (RGBA{1, 2, 3, 4}));
         }
+}
+
+// The resampler keeps only the few horizontal-pass rows an output row
+// reaches: its results must be those of the plain two passes, every source
+// row's horizontal sums first, then each output row's vertical sums, bit for
+// bit (the editor's background and knobs depend on it).
+TEST(Resize, EqualsThePlainTwoPassesBitForBit) {
+    auto toByte = [](float v) -> uint8_t {
+        if (!(v > 0.0f)) return 0;
+        if (v >= 255.0f) return 255;
+        return static_cast<uint8_t>(v + 0.5f);
+    };
+    const struct {
+        int sw, sh, dw, dh;
+    } cases[] = {{735, 450, 1103, 675}, {735, 450, 478, 293}, {80, 80, 120, 120}, {96, 96, 52, 52},
+                 {5, 300, 17, 41},      {1, 1, 9, 3},         {40, 7, 3, 90},     {3, 2, 3, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.sw) + "x" + std::to_string(c.sh) + " to " + std::to_string(c.dw) + "x" +
+                     std::to_string(c.dh));
+        OwnedImage<RGBA> src(c.sw, c.sh);
+        uint32_t seed = 12345;
+        for (int y = 0; y < c.sh; ++y)
+            for (int x = 0; x < c.sw; ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                src.at(x, y) = RGBA{static_cast<uint8_t>(seed >> 24), static_cast<uint8_t>(seed >> 16),
+                                    static_cast<uint8_t>(seed >> 8), static_cast<uint8_t>(seed)};
+            }
+        OwnedImage<RGBA> got(c.dw, c.dh);
+        Resizer r;
+        r.resize(src.toRef(), got.toRef(), ResizeMode::linear);
+
+        ResampleAxis ax, ay;
+        ax.build(c.sw, c.dw, kMagicKernelMix);
+        ay.build(c.sh, c.dh, kMagicKernelMix);
+        std::vector<float> tmp(static_cast<size_t>(c.sh) * c.dw * 4);
+        for (int y = 0; y < c.sh; ++y)
+            for (int x = 0; x < c.dw; ++x) {
+                float sum[4] = {0, 0, 0, 0};
+                for (int k = 0; k < ax.count(x); ++k) {
+                    const RGBA p = src.at(ax.index(x, k), y);
+                    const float w = ax.weights(x)[k];
+                    sum[0] += w * static_cast<float>(p.r);
+                    sum[1] += w * static_cast<float>(p.g);
+                    sum[2] += w * static_cast<float>(p.b);
+                    sum[3] += w * static_cast<float>(p.a);
+                }
+                for (int ch = 0; ch < 4; ++ch) tmp[(static_cast<size_t>(y) * c.dw + x) * 4 + ch] = sum[ch];
+            }
+        for (int y = 0; y < c.dh; ++y)
+            for (int x = 0; x < c.dw; ++x) {
+                float sum[4];
+                for (int ch = 0; ch < 4; ++ch) {
+                    sum[ch] = ay.weights(y)[0] * tmp[(static_cast<size_t>(ay.index(y, 0)) * c.dw + x) * 4 + ch];
+                    for (int k = 1; k < ay.count(y); ++k)
+                        sum[ch] += ay.weights(y)[k] * tmp[(static_cast<size_t>(ay.index(y, k)) * c.dw + x) * 4 + ch];
+                }
+                const RGBA want{toByte(sum[0]), toByte(sum[1]), toByte(sum[2]), toByte(sum[3])};
+                ASSERT_EQ(got.at(x, y), want) << x << ", " << y;
+            }
+    }
 }
 
 }  // namespace
