@@ -100,48 +100,4 @@ void drawLedDiscs(const LedMeter<7>& meter, const LedFrame& frame, fw::Canvas& c
     }
 }
 
-// ---------------------------------------------------------------- memo
-
-bool LedDrawMemo::same(const fw::box2i& box, const fw::box2i& rect, const LedFrame& frame) const {
-    return valid_ && box == box_ && rect == rect_ && std::memcmp(&frame, &frame_, sizeof frame) == 0;
-}
-
-bool LedDrawMemo::replay(fw::ImageRef<fw::RGBA> rawMap, const fw::box2i& box, const fw::box2i& rect,
-                         const LedFrame& frame) {
-    if (!same(box, rect, frame)) return false;
-    const size_t bytes = sizeof(fw::RGBA) * static_cast<size_t>(rect.width());
-    const int x = rect.min_x - box.min_x;
-    for (int y = rect.min_y; y < rect.max_y; ++y)
-        if (std::memcmp(rawMap.scanline(y) + rect.min_x, before_.scanline(y - box.min_y) + x, bytes) != 0)
-            return false;
-    for (int y = rect.min_y; y < rect.max_y; ++y)
-        std::memcpy(rawMap.scanline(y) + rect.min_x, after_.scanline(y - box.min_y) + x, bytes);
-    return true;
-}
-
-void LedDrawMemo::keepBefore(fw::ImageRef<fw::RGBA> rawMap, const fw::box2i& box, const fw::box2i& rect,
-                             const LedFrame& frame) {
-    valid_ = false;
-    if (!box.contains(rect) || rect.empty()) return;
-    if (before_.width() != box.width() || before_.height() != box.height()) {
-        before_.size(box.width(), box.height());
-        after_.size(box.width(), box.height());
-    }
-    box_ = box;
-    rect_ = rect;
-    frame_ = frame;
-    const size_t bytes = sizeof(fw::RGBA) * static_cast<size_t>(rect.width());
-    for (int y = rect.min_y; y < rect.max_y; ++y)
-        std::memcpy(before_.scanline(y - box.min_y) + (rect.min_x - box.min_x), rawMap.scanline(y) + rect.min_x, bytes);
-    valid_ = true;
-}
-
-void LedDrawMemo::keepAfter(fw::ImageRef<fw::RGBA> rawMap) {
-    if (!valid_) return;
-    const size_t bytes = sizeof(fw::RGBA) * static_cast<size_t>(rect_.width());
-    for (int y = rect_.min_y; y < rect_.max_y; ++y)
-        std::memcpy(after_.scanline(y - box_.min_y) + (rect_.min_x - box_.min_x), rawMap.scanline(y) + rect_.min_x,
-                    bytes);
-}
-
 }  // namespace ovf

@@ -35,31 +35,6 @@ void drawLedBar(const LedMeter<128>& meter, const LedFrame& frame, fw::Canvas& c
 void drawLedDiscs(const LedMeter<7>& meter, const LedFrame& frame, fw::Canvas& canvas, float w, float h,
                   LedAxis axis);
 
-// The last drawing of an LED widget in one dirty rectangle, with the pixels
-// it was drawn over. The meters repaint on every feed and tick, mostly with
-// nothing changed: the same frame drawn at the same place over the same
-// pixels gives the same pixels, so they are copied instead of drawn again.
-class LedDrawMemo {
-public:
-    // [drawing thread] Puts the remembered drawing into rawMap when the
-    // frame, the box, the rectangle and the pixels under it are the same;
-    // false (nothing changed) otherwise.
-    bool replay(fw::ImageRef<fw::RGBA> rawMap, const fw::box2i& box, const fw::box2i& rect, const LedFrame& frame);
-    // [drawing thread] Before a drawing: keeps what the rectangle holds.
-    void keepBefore(fw::ImageRef<fw::RGBA> rawMap, const fw::box2i& box, const fw::box2i& rect,
-                    const LedFrame& frame);
-    // [drawing thread] After it: keeps the drawing.
-    void keepAfter(fw::ImageRef<fw::RGBA> rawMap);
-
-private:
-    bool same(const fw::box2i& box, const fw::box2i& rect, const LedFrame& frame) const;
-    bool valid_ = false;
-    fw::box2i box_{}, rect_{};
-    LedFrame frame_{};
-    // Box-sized, so that no rectangle inside the box needs an allocation.
-    fw::OwnedImage<fw::RGBA> before_, after_;
-};
-
 }  // namespace ovf
 
 namespace ovf {
@@ -99,17 +74,12 @@ public:
             frame.hold[row] = std::bit_cast<float>(key.hold[row]);
         }
         shown_.noteDrawing(key, p, rawMap.box(), dirtyRects);
-        // The memo keeps one rectangle: the usual repaint of the whole box.
-        const bool remember = dirtyRects.size() == 1;
         for (const fw::box2i& r : dirtyRects) {
-            if (remember && memo_.replay(rawMap, p, r, frame)) continue;
-            if (remember) memo_.keepBefore(rawMap, p, r, frame);
             fw::Canvas& canvas = this->canvasFor(rawMap, r);
             if constexpr (kBars)
                 drawLedBar(*this, frame, canvas, w, h, kAxis);
             else
                 drawLedDiscs(*this, frame, canvas, w, h, kAxis);
-            if (remember) memo_.keepAfter(rawMap);
         }
     }
 
@@ -126,7 +96,6 @@ private:
         return k;
     }
 
-    LedDrawMemo memo_;  // [drawing thread]
     fw::ShownDrawing<LedKey> shown_;
 };
 

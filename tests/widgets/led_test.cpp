@@ -265,9 +265,9 @@ TEST(LedLevelBar, TiledRepaintEqualsFullRepaint) {
     }
 }
 
-// A repaint with nothing changed copies the last drawing; whatever changes
-// (a level, the hold at a tick, the pixels under the bar) draws anew. Each
-// step's repaint of the whole box must equal a drawing tile by tile.
+// Whatever changes between repaints (a level, the hold at a tick, the pixels
+// under the bar), each step's repaint of the whole box must equal a drawing
+// tile by tile.
 TEST(LedLevelBar, RepeatedRepaintsEqualAFreshDrawing) {
     BarHost h;
     const std::function<void()> steps[] = {
