@@ -1,8 +1,9 @@
 // The editor at its largest size (1103 x 675), without a window:
 // - its resident memory beyond the plug-in without an editor (measured
 //   first, in a fresh process, so that no earlier editor's freed memory
-//   hides it);
-// - editor creation to its first complete frame;
+//   hides it), by kind of page;
+// - editor creation to its first complete frame, for the process's first
+//   editor and repeated;
 // - a full repaint;
 // - a tick with every meter moving (one slice of meter data fed to the two
 //   LED bars, the clipping-amount LED and the two peak read-outs, a tick, a
@@ -11,10 +12,11 @@
 // frames were drawn once ("allocs") and fail if there is any.
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 
 #include "client/main.h"
 #include "editor/offscreeneditor.h"
@@ -33,24 +35,48 @@ void reportAllocations(benchmark::State& state, const alloccount::Scope& scope) 
     if (n > 0) state.SkipWithError("the editor allocated during its frames");
 }
 
-// Resident set of the process, in bytes.
-double residentBytes() {
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(f);
+// The resident set of the process, in bytes, by kind of page (from
+// /proc/self/smaps): the process's own memory (heap, pages mapped for
+// images, thread stacks), the pages of this program's file (its code and the
+// embedded files, what the plug-in's library holds), and the pages of other
+// files (the system libraries).
+struct Resident {
+    double anon = 0, ownFile = 0, otherFiles = 0;
+    double total() const { return anon + ownFile + otherFiles; }
+    Resident operator-(const Resident& o) const {
+        return {anon - o.anon, ownFile - o.ownFile, otherFiles - o.otherFiles};
     }
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
-}
-
-// Heap bytes in use (main arena and mapped blocks).
-double heapBytes() {
-    const struct mallinfo2 m = mallinfo2();
-    return static_cast<double>(m.uordblks + m.hblkhd);
-}
+    static Resident now() {
+        Resident r;
+        char self[4096] = {};
+        const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+        if (n <= 0) return r;
+        FILE* f = std::fopen("/proc/self/smaps", "r");
+        if (!f) return r;
+        char line[4352];
+        double* kind = &r.anon;
+        while (std::fgets(line, sizeof line, f)) {
+            unsigned long kb = 0;
+            if (std::sscanf(line, "Rss: %lu kB", &kb) == 1) {
+                *kind += static_cast<double>(kb) * 1024.0;
+                continue;
+            }
+            // A mapping's first line: address range, permissions, offset, device, inode, path.
+            char range[64], path[4096] = {};
+            if (std::sscanf(line, "%63s %*s %*s %*s %*s %4095s", range, path) < 1 || !std::strchr(range, '-')) continue;
+            if (path[0] != '/')
+                kind = &r.anon;  // [heap], [stack], anonymous pages
+            else
+                kind = std::strcmp(path, self) == 0 ? &r.ownFile : &r.otherFiles;
+        }
+        std::fclose(f);
+        return r;
+    }
+};
 
 struct EditorMemory {
-    double rssMiB = 0, heapMiB = 0;
+    Resident added;
+    double firstFrameMs = 0;  // the same editor's creation to its first complete frame
 };
 
 // What the editor adds to a plug-in instance once it is open at the largest
@@ -60,13 +86,15 @@ struct EditorMemory {
 // memory that the first one freed.
 EditorMemory measureEditorMemory() {
     ovf::OrlanLimiterClient* client = fw::createClient<ovf::OrlanLimiterClient>();
-    const double rss0 = residentBytes(), heap0 = heapBytes();
+    const Resident before = Resident::now();
     EditorMemory m;
     {
+        const auto start = std::chrono::steady_clock::now();
         fw::IGraphics* gui = client->createGraphicsFromHost();
         fw::OffscreenHost host(*dynamic_cast<fw::GUIGraphics*>(gui));
         host.resize(kWidth, kHeight);
         host.paintAll();
+        m.firstFrameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         host.move(kWidth / 2, kHeight / 2);
         host.click(kWidth / 2, kHeight / 2);  // closes the notice
         host.release(kWidth / 2, kHeight / 2);
@@ -74,20 +102,28 @@ EditorMemory measureEditorMemory() {
             host.tick();
             host.paint();
         }
-        m.rssMiB = (residentBytes() - rss0) / kMiB;
-        m.heapMiB = (heapBytes() - heap0) / kMiB;
+        m.added = Resident::now() - before;
     }
     fw::destroyClient(client);
     return m;
 }
 
-// "rss_MiB" and "heap_MiB": see measureEditorMemory (the same figures on every
-// repetition).
+// "rss_MiB": what the editor adds to the resident set (measureEditorMemory),
+// of it "anon_MiB" the process's own memory, "lib_MiB" the pages of the
+// program's file (the plug-in's code and embedded files, read while the
+// editor decodes and draws) and "syslibs_MiB" pages of the system libraries
+// first read in this process, which a host has in use already.
+// "first_frame_ms": that first editor's creation to its first complete frame,
+// the case a host meets (BM_CreationToFirstFrame repeats it in a process
+// that has run editors before). The same figures on every repetition.
 void BM_ResidentMemoryAtLargestSize(benchmark::State& state) {
     static const EditorMemory m = measureEditorMemory();
-    for (auto _ : state) benchmark::DoNotOptimize(m.rssMiB);
-    state.counters["rss_MiB"] = m.rssMiB;
-    state.counters["heap_MiB"] = m.heapMiB;
+    for (auto _ : state) benchmark::DoNotOptimize(m.added.anon);
+    state.counters["rss_MiB"] = m.added.total() / kMiB;
+    state.counters["anon_MiB"] = m.added.anon / kMiB;
+    state.counters["lib_MiB"] = m.added.ownFile / kMiB;
+    state.counters["syslibs_MiB"] = m.added.otherFiles / kMiB;
+    state.counters["first_frame_ms"] = m.firstFrameMs;
 }
 
 // From the host's request for the editor to the first complete frame at the

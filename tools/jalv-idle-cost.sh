@@ -67,21 +67,21 @@ jalv=$!
 wait_for 60 sh -c "xdotool search --name '^Orlan-Vael-Free$' >/dev/null 2>&1" || { echo "no jalv window" >&2; exit 1; }
 sleep 3  # the editor opens and settles
 
-ticks() {  # "tid name utime+stime" per thread
+cputime() {  # "tid name nanoseconds-on-cpu" per thread (schedstat: exact, not sampled at clock ticks)
   for t in /proc/$jalv/task/*; do
-    [ -r "$t/stat" ] || continue
-    awk -v tid="${t##*/}" '{ s = $0; sub(/^[^(]*\(/, "", s); name = s; sub(/\).*/, "", name); sub(/^[^)]*\) /, "", s);
-      split(s, f, " "); print tid, name, f[12] + f[13] }' "$t/stat"
+    [ -r "$t/schedstat" ] || continue
+    name=$(tr ' ' '_' <"$t/comm")
+    [ "${t##*/}" = "$jalv" ] && name="$name(main)"
+    printf '%s %s %s\n' "${t##*/}" "$name" "$(cut -d' ' -f1 "$t/schedstat")"
   done
 }
-before=$(ticks)
+before=$(cputime)
 if [ -n "$perf_out" ]; then
   perf record -q -F 999 -g -p "$jalv" -o "$perf_out" -- sleep "$seconds" >/dev/null 2>&1
 else
   sleep "$seconds"
 fi
-after=$(ticks)
-hz=$(getconf CLK_TCK)
-join <(echo "$before" | sort -k1,1) <(echo "$after" | sort -k1,1) | awk -v hz="$hz" -v s="$seconds" '
-  { d = $5 - $3; total += d; if (d > 0) printf "  thread %-16s %5.1f %% of a core\n", $2, 100 * d / hz / s }
-  END { printf "jalv in all: %.1f %% of a core over %d s\n", 100 * total / hz / s, s }'
+after=$(cputime)
+join <(echo "$before" | sort -k1,1) <(echo "$after" | sort -k1,1) | awk -v s="$seconds" '
+  { d = $5 - $3; total += d; if (d > 0) printf "  thread %-16s %6.2f %% of a core\n", $2, 100 * d / 1e9 / s }
+  END { printf "jalv in all: %.2f %% of a core over %d s\n", 100 * total / 1e9 / s, s }'
