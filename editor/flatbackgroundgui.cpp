@@ -23,8 +23,8 @@ void FlatBackgroundGUI::prepareCache(int width, int height) {
                         sizeof(fw::RGBA) * static_cast<size_t>(width));
         return;
     }
-    // A one-shot resampler: its scratch (source height x editor width x four
-    // floats, 8 MB at the largest size) is freed as soon as the copy is made.
+    // A one-shot resampler: its scratch (a few rows of the editor's width in
+    // floats) is freed as soon as the copy is made.
     fw::resizeImage(decodedBackground_.toRef(), cachedBackground_.toRef(), fw::ResizeMode::linear,
                     fw::kMagicKernelMix);
 }
