@@ -42,5 +42,16 @@ cmake -S . -B "$out" -G Ninja \
   ${OVF_WINDOWS_CMAKE_ARGS:-} >/dev/null
 ninja -C "$out" -j "$jobs"
 
+# Each deliverable carries the display face's licence: the VST3 bundle in
+# Contents/Resources, the single-file CLAP plug-in beside it.
+licence=$(sed -n 's/^OVF_DISPLAY_FACE_LICENSE:[A-Z]*=//p' "$out/CMakeCache.txt")
+for f in "$out/orlan-vael-free.vst3/Contents/Resources/display-font-license.txt" \
+         "$out/orlan-vael-free-display-font-license.txt"; do
+  if ! cmp -s "$licence" "$f"; then
+    echo "build-windows: $f is not the display face's licence ($licence)" >&2
+    exit 1
+  fi
+done
+
 # What was built for Windows, outside the native tools' folder.
-find "$out" \( -path "$out/host-tools" -o -path "$out/CMakeFiles" \) -prune -o -type f \( -name '*.dll' -o -name '*.vst3' -o -name '*.clap' -o -name '*.exe' \) -print | sort
+find "$out" \( -path "$out/host-tools" -o -path "$out/CMakeFiles" \) -prune -o -type f \( -name '*.dll' -o -name '*.vst3' -o -name '*.clap' -o -name '*.exe' -o -name '*license.txt' \) -print | sort

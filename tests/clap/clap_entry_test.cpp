@@ -4,12 +4,16 @@
 // state every entry leaves to its caller.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "tests/clap/clap_test_host.h"
+#include "tests/support/font_licence.h"
 #include "tests/support/fp_caller.h"
 #if !defined(_WIN32)
 #include "tests/support/elf_symbols.h"  // the Windows build checks its export table at link time
+#include "tests/support/run.h"
+#include "tests/support/temp_dir.h"
 #endif
 
 using namespace claptest;
@@ -110,6 +114,32 @@ TEST(CLAPLibrary, ExportsExactlyTheEntryRecord) {
     const std::vector<testsupport::DynamicSymbol> symbols = testsupport::exportedSymbols(image);
     ASSERT_EQ(symbols.size(), 1u);
     EXPECT_EQ(symbols[0].name, "clap_entry");
+}
+#endif
+
+// The plug-in is one file: the display face's licence lies beside it.
+TEST(CLAPLibrary, TheDisplayFaceLicenceLiesBesideIt) {
+    const std::filesystem::path beside =
+        std::filesystem::path(OVF_CLAP_LIBRARY).parent_path() / "orlan-vael-free-display-font-license.txt";
+    EXPECT_TRUE(testsupport::holdsTheDisplayFaceLicence(beside.string()));
+}
+
+#if !defined(_WIN32)
+TEST(CLAPLibrary, InstallPutsTheLicenceBesideThePlugin) {
+    namespace fs = std::filesystem;
+    const fs::path target = fs::path(testsupport::processTempDir()) / "clap-install";
+    const std::string build = fs::path(OVF_CLAP_LIBRARY).parent_path().string();
+    const testsupport::Result r =
+        testsupport::run("CLAP_INSTALL_DIR='" + target.string() + "' '" OVF_INSTALL_CLAP "' '" + build + "'");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(testsupport::readFile((target / "orlan-vael-free.clap").string()),
+              testsupport::readFile(OVF_CLAP_LIBRARY));
+    EXPECT_TRUE(
+        testsupport::holdsTheDisplayFaceLicence((target / "orlan-vael-free-display-font-license.txt").string()));
+    // Nothing else: the folder is shared with other plug-ins.
+    int files = 0;
+    for (const auto& e : fs::directory_iterator(target)) files += e.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 2);
 }
 #endif
 

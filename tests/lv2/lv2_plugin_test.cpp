@@ -14,6 +14,7 @@
 #include "tests/lv2/lv2_test_host.h"
 #include "tests/lv2/plugin_library.h"
 #include "tests/support/elf_symbols.h"
+#include "tests/support/font_licence.h"
 #include "tests/support/fp_caller.h"
 
 using namespace lv2test;
@@ -300,11 +301,7 @@ TEST_F(PluginTest, ManifestMatchesTheHandWrittenOne) {
 // The library embeds the display face; its licence (the SIL Open Font
 // License) asks that every copy carry the face's copyright and the licence.
 TEST(Bundle, CarriesTheDisplayFaceLicence) {
-    const std::string licence = readFile(OVF_LV2_BUNDLE "/display-font-license.txt");
-    EXPECT_NE(licence.find("Copyright"), std::string::npos);
-    EXPECT_NE(licence.find("Google"), std::string::npos);
-    EXPECT_NE(licence.find("SIL Open Font License"), std::string::npos);
-    EXPECT_NE(licence.find("PERMISSION & CONDITIONS"), std::string::npos);
+    EXPECT_TRUE(testsupport::holdsTheDisplayFaceLicence(OVF_LV2_BUNDLE "/display-font-license.txt"));
 }
 
 TEST_F(PluginTest, ManifestBufferEdges) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -12,6 +13,9 @@
 #include "tests/support/fp_caller.h"
 #include "tests/support/state_chunk.h"
 #include "tests/support/elf_symbols.h"
+#include "tests/support/font_licence.h"
+#include "tests/support/run.h"
+#include "tests/support/temp_dir.h"
 #include "tests/vst3/vst3_reference.h"
 #include "tests/vst3/vst3_test_host.h"
 
@@ -48,6 +52,25 @@ TEST(VST3Library, ExportsTheFiveEntryPointsAndTheTwoLinuxModuleFunctions) {
     const std::vector<std::string> expected = {"ExitDll",     "GetPluginFactory", "InitDll",   "ModuleEntry",
                                                "ModuleExit",  "bundleEntry",      "bundleExit"};
     EXPECT_EQ(names, expected);
+}
+
+TEST(VST3Bundle, CarriesTheDisplayFaceLicence) {
+    EXPECT_TRUE(
+        testsupport::holdsTheDisplayFaceLicence(OVF_VST3_BUNDLE "/Contents/Resources/display-font-license.txt"));
+}
+
+TEST(VST3Bundle, InstallCopiesTheWholeBundle) {
+    namespace fs = std::filesystem;
+    const fs::path target = fs::path(testsupport::processTempDir()) / "vst3-install";
+    const std::string build = fs::path(OVF_VST3_BUNDLE).parent_path().string();
+    const testsupport::Result r =
+        testsupport::run("VST3_INSTALL_DIR='" + target.string() + "' '" OVF_INSTALL_VST3 "' '" + build + "'");
+    ASSERT_EQ(r.status, 0) << r.output;
+    const fs::path installed = target / "orlan-vael-free.vst3";
+    EXPECT_EQ(testsupport::readFile((installed / "Contents/x86_64-linux/orlan-vael-free.so").string()),
+              testsupport::readFile(OVF_VST3_LIBRARY));
+    EXPECT_TRUE(
+        testsupport::holdsTheDisplayFaceLicence((installed / "Contents/Resources/display-font-license.txt").string()));
 }
 
 TEST_F(PluginTest, ModuleFunctionsReturnTrue) {
