@@ -15,12 +15,19 @@ bool overlaps(const float* a, const float* b, int frames) {
 }  // namespace
 
 void BlockSlicer::initialize(int numInputs, int numOutputs) {
-    numInputs_ = std::clamp(numInputs, 0, Client::kMaxChannels);
-    numOutputs_ = std::clamp(numOutputs, 0, Client::kMaxChannels);
+    capacityInputs_ = numInputs_ = std::clamp(numInputs, 0, Client::kMaxChannels);
+    capacityOutputs_ = numOutputs_ = std::clamp(numOutputs, 0, Client::kMaxChannels);
     scratch_.assign(static_cast<size_t>(1 + numInputs_ + numOutputs_) * kSliceFrames, 0.0f);
 }
 
-int BlockSlicer::sliceLength(const Client& client) const {
+void BlockSlicer::setChannels(int numInputs, int numOutputs) {
+    // The scratch holds the copies and sinks of the counts initialize took,
+    // so every smaller layout fits.
+    numInputs_ = std::clamp(numInputs, 0, capacityInputs_);
+    numOutputs_ = std::clamp(numOutputs, 0, capacityOutputs_);
+}
+
+int BlockSlicer::sliceLength(const Client& client) {
     // Slices line up with the client's own, so the result is the same as
     // handing the whole block over; each fits the scratch buffers.
     return std::clamp(client.maxFramesOfLastReset(), 1, kSliceFrames);

@@ -38,9 +38,32 @@ bool parseNumber(char* text, size_t n, const char* label, double* value) {
     return true;
 }
 
+// The text trimmed of white space, copied into copy (room for 128 bytes);
+// its length, or 0 when it is empty or too long.
+size_t trimmedCopy(const char* text, char (&copy)[128]) {
+    while (isSpace(*text)) ++text;
+    size_t n = std::strlen(text);
+    while (n > 0 && isSpace(text[n - 1])) --n;
+    if (n == 0 || n >= sizeof copy) return 0;
+    std::memcpy(copy, text, n);
+    copy[n] = '\0';
+    return n;
+}
+
+bool parseSwitch(char* copy, size_t n, bool* on) {
+    for (const char* word : {"yes", "on", "true"})
+        if (sameWord(copy, n, word)) return *on = true, true;
+    for (const char* word : {"no", "off", "false"})
+        if (sameWord(copy, n, word)) return *on = false, true;
+    double v = 0;
+    if (!parseNumber(copy, n, nullptr, &v)) return false;
+    *on = v >= 0.5;
+    return true;
+}
+
 }  // namespace
 
-bool formatParameterValue(const Parameter& p, double normalized, char* buffer, size_t length) {
+bool formatParameterValue(const Parameter& p, double normalized, char* buffer, size_t length, UnitLabel unit) {
     if (!buffer || length == 0 || std::isnan(normalized)) return false;
     const double n = normalized < 0 ? 0 : normalized > 1 ? 1 : normalized;
     char value[64];
@@ -49,7 +72,7 @@ bool formatParameterValue(const Parameter& p, double normalized, char* buffer, s
     if (value[0] == '-' && value[1] && std::strspn(value + 1, "0.,") == std::strlen(value + 1))
         std::memmove(value, value + 1, std::strlen(value));
     const char* label = p.label();
-    if (label && *label)
+    if (unit == UnitLabel::appended && label && *label)
         std::snprintf(buffer, length, "%s %s", value, label);
     else
         std::snprintf(buffer, length, "%s", value);
@@ -58,22 +81,14 @@ bool formatParameterValue(const Parameter& p, double normalized, char* buffer, s
 
 bool parseParameterValue(const Parameter& p, const char* text, double* normalized) {
     if (!text || !normalized) return false;
-    while (isSpace(*text)) ++text;
-    size_t n = std::strlen(text);
-    while (n > 0 && isSpace(text[n - 1])) --n;
     char copy[128];
-    if (n == 0 || n >= sizeof copy) return false;
-    std::memcpy(copy, text, n);
-    copy[n] = '\0';
+    const size_t n = trimmedCopy(text, copy);
+    if (n == 0) return false;
 
     if (dynamic_cast<const BoolParameter*>(&p)) {
-        for (const char* on : {"yes", "on", "true"})
-            if (sameWord(copy, n, on)) return *normalized = 1.0, true;
-        for (const char* off : {"no", "off", "false"})
-            if (sameWord(copy, n, off)) return *normalized = 0.0, true;
-        double v = 0;
-        if (!parseNumber(copy, n, p.label(), &v)) return false;
-        *normalized = v >= 0.5 ? 1.0 : 0.0;
+        bool on = false;
+        if (!parseSwitch(copy, n, &on)) return false;
+        *normalized = on ? 1.0 : 0.0;
         return true;
     }
     if (const auto* e = dynamic_cast<const EnumParameter*>(&p)) {
@@ -93,6 +108,13 @@ bool parseParameterValue(const Parameter& p, const char* text, double* normalize
         return true;
     }
     return false;
+}
+
+bool parseSwitchText(const char* text, bool* on) {
+    if (!text || !on) return false;
+    char copy[128];
+    const size_t n = trimmedCopy(text, copy);
+    return n > 0 && parseSwitch(copy, n, on);
 }
 
 }  // namespace fw

@@ -15,11 +15,22 @@
 
 namespace fw {
 
+// Whether a value's text ends with the parameter's unit label. A host that
+// shows the unit beside the value itself (VST3 reads it from the parameter's
+// information) takes the value alone.
+enum class UnitLabel { appended, omitted };
+
 // [any thread] The text of normalized value n (clamped to 0..1) of p. False
 // when there is no room (length 0) or n is NaN.
-bool formatParameterValue(const Parameter& p, double normalized, char* buffer, size_t length);
+bool formatParameterValue(const Parameter& p, double normalized, char* buffer, size_t length,
+                          UnitLabel unit = UnitLabel::appended);
 
 // [any thread] The normalized value (0..1) that text gives p; false when refused.
 bool parseParameterValue(const Parameter& p, const char* text, double* normalized);
+
+// [any thread] An on/off text as a boolean parameter reads it (yes/no,
+// on/off, true/false in any letter case, or a number: 0.5 and above is on);
+// false when refused.
+bool parseSwitchText(const char* text, bool* on);
 
 }  // namespace fw

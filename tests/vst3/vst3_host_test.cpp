@@ -399,6 +399,40 @@ TEST_F(HostTest, ValuesAsTextAndPlainValues) {
     EXPECT_TRUE(std::isinf(inst.controller->normalizedParamToPlain(0, 0.0)));
 }
 
+TEST_F(HostTest, TextsAUserTypes) {
+    // What a user types into a host's value field: the number in the
+    // parameter's units, with its unit or not, a comma for the point; anything
+    // after the number but the unit is refused.
+    Instance inst(factory);
+    ASSERT_TRUE(inst.ok());
+    const struct {
+        ParamID id;
+        const char* typed;
+        bool accepted;
+        double normalized;
+    } cases[] = {
+        {5, "-3.00 db", true, 0.95},  {5, "-3,00", true, 0.95},  {5, " -6 DB ", true, 0.9},
+        {5, "-3abc", false, 0},       {5, "-3 db x", false, 0},  {5, "", false, 0},
+        {0, "-inf", true, 0.0},       {0, "24 dB", true, 1.0},   {8, "50 %", true, 0.5},
+        {1, "1", true, 1.0},          {1, "off", true, 0.0},     {1, "maybe", false, 0},
+        {kBypassID, "on", true, 1.0}, {kBypassID, "0", true, 0.0}, {kBypassID, "bypass", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        String128 s{};
+        fw::vst3::toString128(s, c.typed);
+        ParamValue v = -1;
+        EXPECT_EQ(inst.controller->getParamValueByString(c.id, s, &v), c.accepted ? kResultOk : kResultFalse);
+        if (c.accepted) {
+            EXPECT_NEAR(v, c.normalized, 1e-9);
+        }
+    }
+    // The input level's default (0 dB) shows without a sign.
+    String128 s{};
+    ASSERT_EQ(inst.controller->getParamStringByValue(0, inst.controller->getParamNormalized(0), s), kResultOk);
+    EXPECT_EQ(text(s), "0.0");
+}
+
 TEST_F(HostTest, OneProgramListWithTheFactoryPreset) {
     Instance inst(factory);
     ASSERT_TRUE(inst.ok());

@@ -118,8 +118,8 @@ VST3Client::VST3Client(Client* client, const VST3ClientHooks& hooks) : client_(c
         numOutputs_ = std::clamp(io.numOutputChannels, 0, Client::kMaxChannels);
     }
     cursors_.resize(static_cast<size_t>(hostParamCount()));
-    const int slots = 1 + client_->maxInputs() + client_->maxOutputs();
-    scratch_.assign(static_cast<size_t>(slots) * kSliceFrames, 0.0f);
+    slicer_.initialize(client_->maxInputs(), client_->maxOutputs());
+    slicer_.setChannels(numInputs_, numOutputs_);
     client_->setHostCommand(&hostCommand_);
 }
 

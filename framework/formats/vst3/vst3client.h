@@ -22,6 +22,7 @@
 #include <atomic>
 #include <vector>
 
+#include "framework/client/blockslicer.h"
 #include "framework/client/client.h"
 #include "framework/formats/vst3/abi/controller.h"
 #include "framework/formats/vst3/abi/message.h"
@@ -48,7 +49,7 @@ class VST3Client {
 public:
     // Host blocks are processed in slices of at most this many frames; each
     // changed parameter's automation is sampled at the start of each slice.
-    static constexpr int kSliceFrames = 512;
+    static constexpr int kSliceFrames = BlockSlicer::kSliceFrames;
     // The maximum block until the host sets up processing.
     static constexpr int kDefaultMaxBlock = 512;
     static constexpr double kDefaultSampleRate = 44100.0;
@@ -181,7 +182,6 @@ private:
     void readProcessContext(const vst3::ProcessContext* context);
     void processSlices(vst3::ProcessData& data, int frames, int numCursors);
     void outputSilence(vst3::ProcessData& data, int frames);
-    float* scratch(int slot) { return scratch_.data() + static_cast<size_t>(slot) * kSliceFrames; }
     // (vst3controller.cpp)
     int numPresets() const;
     int presetIndexOf(vst3::ParamValue normalized) const;
@@ -222,9 +222,8 @@ private:
 
     // [audio thread] Sized at construction, never in process.
     std::vector<QueueCursor> cursors_;
-    // Slot 0: silence for missing inputs; then one copy per input (for an
-    // input that shares an output's buffer); then one sink per output.
-    std::vector<float> scratch_;
+    // Cuts host blocks into slices, with missing and in-place buffers made safe.
+    BlockSlicer slicer_;
     TimeInfo timeInfo_{};
 };
 

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "framework/client/paramtext.h"
 #include "framework/formats/vst3/vst3client.h"
 #include "framework/formats/vst3/vst3strings.h"
 
@@ -21,16 +20,7 @@ constexpr ProgramListID kFactoryProgramList = 0;
 
 double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 
-// A host's text as a number (C locale digits); false when it holds none.
-bool parseNumber(const std::string& text, double* value) {
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    const double v = std::strtod(begin, &end);
-    if (end == begin || !std::isfinite(v)) return false;
-    *value = v;
-    return true;
-}
-
+// A host's text names a program: the same letters in any case, white space around it ignored.
 bool sameWord(const std::string& text, const char* word) {
     size_t i = 0, n = std::strlen(word);
     std::string t = text;
@@ -42,18 +32,6 @@ bool sameWord(const std::string& text, const char* word) {
         if (std::tolower(static_cast<unsigned char>(t[k])) != std::tolower(static_cast<unsigned char>(word[k])))
             return false;
     return true;
-}
-
-// An on/off text: true with *on set when it names one.
-bool parseSwitch(const std::string& text, bool* on) {
-    for (const char* w : {"yes", "on", "true", "1"})
-        if (sameWord(text, w)) return *on = true;
-    for (const char* w : {"no", "off", "false", "0"})
-        if (sameWord(text, w)) {
-            *on = false;
-            return true;
-        }
-    return false;
 }
 
 int32 stepCountOf(const Parameter& p) {
@@ -116,8 +94,9 @@ tresult VST3Client::getParamStringByValue(ParamID id, ParamValue valueNormalized
     if (!string || id >= static_cast<ParamID>(hostParamCount()) || std::isnan(valueNormalized)) return kInvalidArgument;
     const double n = clamp01(valueNormalized);
     if (const Parameter* p = client_->param(static_cast<int>(id))) {
+        // The value alone: the host shows the unit from the parameter's information.
         char text[128];
-        p->normalizedToDisplayN(n, text, sizeof text);
+        formatParameterValue(*p, n, text, sizeof text, UnitLabel::omitted);
         toString128(string, text);
     } else if (id == bypassParamID()) {
         toString128(string, n >= 0.5 ? "on" : "off");
@@ -130,26 +109,15 @@ tresult VST3Client::getParamStringByValue(ParamID id, ParamValue valueNormalized
 tresult VST3Client::getParamValueByString(ParamID id, TChar* string, ParamValue* valueNormalized) {
     if (!string || !valueNormalized || id >= static_cast<ParamID>(hostParamCount())) return kInvalidArgument;
     const std::string text = fromString128(string);
-    const Parameter* p = client_->param(static_cast<int>(id));
-    double v = 0;
-    bool on = false;
-    if (const auto* f = dynamic_cast<const FloatParameter*>(p)) {
-        if (!parseNumber(text, &v)) return kResultFalse;
-        *valueNormalized = f->toNormalized(std::clamp(v, f->minValue(), f->maxValue()));
-    } else if (const auto* e = dynamic_cast<const EnumParameter*>(p)) {
-        for (int i = 0; i < e->count(); ++i) {
-            if (sameWord(text, e->valueLabel(e->minValue() + i))) {
-                *valueNormalized = e->toNormalized(e->minValue() + i);
-                return kResultOk;
-            }
-        }
-        return kResultFalse;
-    } else if (const auto* i = dynamic_cast<const IntegerParameter*>(p)) {
-        if (!parseNumber(text, &v)) return kResultFalse;
-        *valueNormalized = i->toNormalized(static_cast<int>(std::clamp(std::floor(v + 0.5), double(i->minValue()),
-                                                                       double(i->maxValue()))));
-    } else if (p || id == bypassParamID()) {
-        if (!parseSwitch(text, &on)) return kResultFalse;
+    // The client's parameters read their own display and what users type
+    // (see paramtext.h); the bypass reads like a switch.
+    if (const Parameter* p = client_->param(static_cast<int>(id))) {
+        double v = 0;
+        if (!parseParameterValue(*p, text.c_str(), &v)) return kResultFalse;
+        *valueNormalized = v;
+    } else if (id == bypassParamID()) {
+        bool on = false;
+        if (!parseSwitchText(text.c_str(), &on)) return kResultFalse;
         *valueNormalized = on ? 1.0 : 0.0;
     } else {
         for (int k = 0; k < numPresets(); ++k) {

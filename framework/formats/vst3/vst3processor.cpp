@@ -20,13 +20,6 @@ SpeakerArrangement arrangementOf(int channels) {
     return channels <= 0 ? kArrEmpty : (channels >= 64 ? ~SpeakerArrangement{0} : (SpeakerArrangement{1} << channels) - 1);
 }
 
-bool overlaps(const float* a, const float* b, int frames) {
-    const auto* a0 = reinterpret_cast<const char*>(a);
-    const auto* b0 = reinterpret_cast<const char*>(b);
-    const size_t bytes = sizeof(float) * static_cast<size_t>(frames);
-    return a0 < b0 + bytes && b0 < a0 + bytes;
-}
-
 double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 
 }  // namespace
@@ -175,45 +168,23 @@ void VST3Client::outputSilence(ProcessData& data, int frames) {
 void VST3Client::processSlices(ProcessData& data, int frames, int numCursors) {
     const AudioBusBuffers* inBus = numInputs_ > 0 ? &data.inputs[0] : nullptr;
     AudioBusBuffers& outBus = data.outputs[0];
-    const float* in[Client::kMaxChannels];
-    float* out[Client::kMaxChannels];
-    for (int start = 0; start < frames; start += kSliceFrames) {
-        const int n = std::min(kSliceFrames, frames - start);
-        applyChangesUpTo(numCursors, start);
-        for (int c = 0; c < numOutputs_; ++c) {
-            float* host = outBus.channelBuffers32 ? outBus.channelBuffers32[c] : nullptr;
-            out[c] = host ? host + start : scratch(1 + numInputs_ + c);
-        }
-        for (int c = 0; c < numInputs_; ++c) {
-            const float* host = inBus->channelBuffers32 ? inBus->channelBuffers32[c] : nullptr;
-            if (!host) {
-                in[c] = scratch(0);
-                continue;
-            }
-            host += start;
-            // The client needs inputs apart from its outputs: an input that
-            // shares an output's buffer (processing in place) is copied first.
-            bool shared = false;
-            for (int o = 0; o < numOutputs_ && !shared; ++o) shared = overlaps(host, out[o], n);
-            if (shared) {
-                std::memcpy(scratch(1 + c), host, sizeof(float) * static_cast<size_t>(n));
-                in[c] = scratch(1 + c);
-            } else {
-                in[c] = host;
-            }
-        }
-        if (isBypassed()) {
-            for (int c = 0; c < numOutputs_; ++c) {
-                if (c < numInputs_)
-                    std::memmove(out[c], in[c], sizeof(float) * static_cast<size_t>(n));
-                else
-                    std::memset(out[c], 0, sizeof(float) * static_cast<size_t>(n));
-            }
-        } else {
-            client_->processAudioFromHost(in, out, n, timeInfo_);
-        }
-        timeInfo_.timeInSamples += n;
-    }
+    // Slices of kSliceFrames whatever the maximum block: automation is
+    // sampled at every kSliceFrames-th frame of a host block.
+    slicer_.forEachSlice(kSliceFrames, inBus ? inBus->channelBuffers32 : nullptr, outBus.channelBuffers32, frames,
+                         [&](const float* const* in, float* const* out, int offset, int n) {
+                             applyChangesUpTo(numCursors, offset);
+                             if (isBypassed()) {
+                                 for (int c = 0; c < numOutputs_; ++c) {
+                                     if (c < numInputs_)
+                                         std::memmove(out[c], in[c], sizeof(float) * static_cast<size_t>(n));
+                                     else
+                                         std::memset(out[c], 0, sizeof(float) * static_cast<size_t>(n));
+                                 }
+                             } else {
+                                 client_->processAudioFromHost(in, out, n, timeInfo_);
+                             }
+                             timeInfo_.timeInSamples += n;
+                         });
     // Silence flags: a channel that is all zeros says so.
     uint64 silent = 0;
     for (int c = 0; c < numOutputs_; ++c) {
@@ -228,9 +199,11 @@ void VST3Client::processSlices(ProcessData& data, int frames, int numCursors) {
 tresult VST3Client::process(ProcessData* data) {
     if (!data) return kInvalidArgument;
     const int frames = std::max(data->numSamples, 0);
-    if (resetDue_.exchange(false, std::memory_order_acq_rel))
+    if (resetDue_.exchange(false, std::memory_order_acq_rel)) {
         client_->resetFromHost(sampleRate_.load(std::memory_order_acquire), maxBlock_.load(std::memory_order_acquire),
                                numInputs_, numOutputs_);
+        slicer_.setChannels(numInputs_, numOutputs_);
+    }
     readProcessContext(data->processContext);
     const int numCursors = gatherParameterChanges(data->inputParameterChanges);
 
