@@ -5,6 +5,7 @@
 // editor asks of the host must arrive on this thread, and only then.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -256,11 +257,14 @@ TEST_F(ViewTest, HostValuesWaitForTheDragAndRemovedInsideItEndsTheGesture) {
     handler_.clear();
     pointerTo(display_, child_, kMixX, kMixY);
     button(display_, Button1, true);
-    for (int k = 1; k <= 4; ++k) pointerTo(display_, child_, kMixX, kMixY + 10 * k);
+    // One move: once the host has its value, the window has taken every move
+    // (with more, the later ones could still turn the knob after `held` is read).
+    pointerTo(display_, child_, kMixX, kMixY + 40);
     XSync(display_, False);
     ASSERT_TRUE(pumpUntil([&] {
         const auto c = handler_.calls();
-        return !c.empty() && c.front().kind == Kind::begin;
+        return !c.empty() && c.front().kind == Kind::begin &&
+               std::any_of(c.begin(), c.end(), [](const auto& e) { return e.kind == Kind::perform && e.id == kMix; });
     }));
     // While the user holds the knob, host values for it are ignored; others are taken.
     const double held = instance_->controller->getParamNormalized(kMix);
