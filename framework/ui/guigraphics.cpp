@@ -80,6 +80,11 @@ void GUIGraphics::closeUI() {
     if (!window_) return;
     delete window_;  // joins the window's threads: no event can follow
     window_ = nullptr;
+    // A size the window was asked for but had no time to take (the window
+    // hears its new size a moment after it asks the system for it): without
+    // a window the editor takes it now, so it opens again at that size.
+    if (const uint64_t asked = askedSize_.exchange(0); asked != 0 && asked != size_.load())
+        resized(static_cast<int>(asked >> 32), static_cast<int>(asked & 0xFFFFFFFFu));
     // A drag cut short by the closing ends here, so its edit gesture closes.
     uiContext().stopDragging();
     uiContext().setMouseOver(nullptr);
@@ -99,9 +104,17 @@ bool GUIGraphics::isResizeable() { return constraints_.canResize(); }
 
 bool GUIGraphics::nativeWindowResize(int width, int height) {
     constraints_.nearestValidSize(&width, &height);
-    if (window_) return window_->requestResize(width, height);
+    if (window_) return askWindow(width, height);
     resized(width, height);
     return true;
+}
+
+bool GUIGraphics::askWindow(int width, int height) {
+    uint64_t asked = packSize(width, height);
+    askedSize_.store(asked);
+    if (window_->requestResize(width, height)) return true;
+    askedSize_.compare_exchange_strong(asked, 0);
+    return false;
 }
 
 bool GUIGraphics::requestUIResize(int width, int height) {
@@ -109,7 +122,7 @@ bool GUIGraphics::requestUIResize(int width, int height) {
     if (width == currentWidth() && height == currentHeight()) return true;
     IHostCommand* host = client_ ? client_->hostCommand() : nullptr;
     if (host && !host->requestResize(width, height)) return false;
-    if (window_) return window_->requestResize(width, height);
+    if (window_) return askWindow(width, height);
     resized(width, height);
     return true;
 }
@@ -248,6 +261,9 @@ ImageRef<RGBA> GUIGraphics::resized(int width, int height) {
     width = std::max(width, 1);
     height = std::max(height, 1);
     storeSize(width, height);
+    // The size asked of the window has arrived (a later request stays asked).
+    uint64_t asked = packSize(width, height);
+    askedSize_.compare_exchange_strong(asked, 0);
     if (raw_.width() != width || raw_.height() != height) raw_.size(width, height);
     sizePBRMaps();
     setPosition(box2i{0, 0, width, height});

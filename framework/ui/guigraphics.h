@@ -201,9 +201,17 @@ private:
     // the host's UI thread may ask for them.
     std::atomic<uint64_t> size_{0};
     void storeSize(int width, int height) {
-        size_.store(static_cast<uint64_t>(static_cast<uint32_t>(width)) << 32 | static_cast<uint32_t>(height),
-                    std::memory_order_release);
+        size_.store(packSize(width, height), std::memory_order_release);
     }
+    // The size last asked of the open window and not yet heard back from it
+    // (0: none): a window closed before taking it leaves it to the editor.
+    std::atomic<uint64_t> askedSize_{0};
+    static uint64_t packSize(int width, int height) {
+        return static_cast<uint64_t>(static_cast<uint32_t>(width)) << 32 | static_cast<uint32_t>(height);
+    }
+    // [host UI thread, or the window event thread for the editor's own
+    // requests] Asks the open window for a size.
+    bool askWindow(int width, int height);
     int updateMargin_ = 0;
     bool shortcuts_ = true;
 

@@ -272,6 +272,26 @@ TEST_F(EditorWindowTest, ClosingKeepsTheEditorAndReopeningShowsIt) {
     EXPECT_TRUE(followsTwin(kMix));
 }
 
+// The window hears a size it asks the server for a moment later; closed
+// before then, it leaves the size to the editor, which opens again at it.
+TEST_F(EditorWindowTest, ASizeAskedJustBeforeClosingIsTheOneItOpensAgainAt) {
+    const int sizes[][2] = {{919, 563}, {478, 293}, {1103, 675}, {551, 338}, {625, 383}, {735, 450}};
+    for (const auto& s : sizes) {
+        ASSERT_TRUE(gui_->nativeWindowResize(s[0], s[1]));
+        gui_->closeUI();
+        int w = 0, h = 0;
+        gui_->getGUISize(&w, &h);
+        EXPECT_EQ(w, s[0]);
+        EXPECT_EQ(h, s[1]);
+        void* handle = gui_->openUI(asHandle(parent_), nullptr, fw::GraphicsBackend::x11);
+        ASSERT_NE(handle, nullptr);
+        child_ = asWindow(handle);
+        ASSERT_TRUE(windowSize(display_, child_, &w, &h));
+        EXPECT_EQ(w, s[0]);
+        EXPECT_EQ(h, s[1]);
+    }
+}
+
 TEST_F(EditorWindowTest, DestroyingTheClientWithTheWindowOpen) {
     bothDrag(kMixX, kMixY, kMixX, kMixY + 30);
     fw::destroyClient(client_);
