@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <thread>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "framework/graphics/growbuffer.h"
 
@@ -139,7 +144,22 @@ uint8_t toByte(float v) {
 
 void loadRow(const RGBA* src, int w, float* out, ResizeMode mode, const SrgbTables& t) {
     if (mode == ResizeMode::linear) {
-        for (int x = 0; x < w; ++x) {
+        int x = 0;
+#if defined(__SSE2__)
+        // Four pixels at a time: bytes widened to 32-bit integers, converted
+        // exactly.
+        const __m128i zero = _mm_setzero_si128();
+        for (; x + 4 <= w; x += 4) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+            const __m128i lo = _mm_unpacklo_epi8(bytes, zero), hi = _mm_unpackhi_epi8(bytes, zero);
+            float* o = out + 4 * static_cast<size_t>(x);
+            _mm_storeu_ps(o, _mm_cvtepi32_ps(_mm_unpacklo_epi16(lo, zero)));
+            _mm_storeu_ps(o + 4, _mm_cvtepi32_ps(_mm_unpackhi_epi16(lo, zero)));
+            _mm_storeu_ps(o + 8, _mm_cvtepi32_ps(_mm_unpacklo_epi16(hi, zero)));
+            _mm_storeu_ps(o + 12, _mm_cvtepi32_ps(_mm_unpackhi_epi16(hi, zero)));
+        }
+#endif
+        for (; x < w; ++x) {
             out[4 * x + 0] = src[x].r;
             out[4 * x + 1] = src[x].g;
             out[4 * x + 2] = src[x].b;
@@ -158,7 +178,24 @@ void loadRow(const RGBA* src, int w, float* out, ResizeMode mode, const SrgbTabl
 
 void storeRow(const float* in, int w, RGBA* dst, ResizeMode mode, const SrgbTables& t) {
     if (mode == ResizeMode::linear) {
-        for (int x = 0; x < w; ++x)
+        int x = 0;
+#if defined(__SSE2__)
+        // toByte four pixels at a time: the larger of the value and 0 (a NaN
+        // gives 0, as maxps returns its second operand then), at most 255,
+        // plus one half, truncated; the same bytes.
+        const __m128 zero = _mm_setzero_ps(), top = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
+        auto convert = [&](const float* p) {
+            const __m128 v = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(p), zero), top);
+            return _mm_cvttps_epi32(_mm_add_ps(v, half));
+        };
+        for (; x + 4 <= w; x += 4) {
+            const float* p = in + 4 * static_cast<size_t>(x);
+            const __m128i a = _mm_packs_epi32(convert(p), convert(p + 4));
+            const __m128i b = _mm_packs_epi32(convert(p + 8), convert(p + 12));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_packus_epi16(a, b));
+        }
+#endif
+        for (; x < w; ++x)
             dst[x] = RGBA{toByte(in[4 * x]), toByte(in[4 * x + 1]), toByte(in[4 * x + 2]), toByte(in[4 * x + 3])};
     } else {
         for (int x = 0; x < w; ++x) {
@@ -180,14 +217,17 @@ void storeRow(const float* in, int w, RGBA* dst, ResizeMode mode, const SrgbTabl
 // ---------------------------------------------------------------------------
 
 Resizer::~Resizer() {
-    std::free(tmp_);
+    freePages(tmp_, capTmp_ * sizeof(float));
     std::free(slotRow_);
     std::free(row_);
 }
 
 void Resizer::resize(ImageRef<RGBA> src, ImageRef<RGBA> dst, ResizeMode mode, ResizeKernel kernel) {
-    if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0 || !src.pixels || !dst.pixels) return;
-    const SrgbTables& t = srgb();
+    resizeRows(src, dst, 0, dst.h, mode, kernel);
+}
+
+bool Resizer::prepare(ImageRef<RGBA> src, ImageRef<RGBA> dst, ResizeKernel kernel) {
+    if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0 || !src.pixels || !dst.pixels) return false;
     auto same = [](ResizeKernel a, ResizeKernel b) { return a.eval == b.eval && a.support == b.support; };
     if (axIn_ != src.w || axOut_ != dst.w || !same(kx_, kernel)) {
         ax_.build(src.w, dst.w, kernel);
@@ -198,14 +238,32 @@ void Resizer::resize(ImageRef<RGBA> src, ImageRef<RGBA> dst, ResizeMode mode, Re
         ayIn_ = src.h, ayOut_ = dst.h, ky_ = kernel;
     }
     const size_t dw4 = static_cast<size_t>(dst.w) * 4;
+    const int ring = std::max(ay_.maxCount(), 1);
+    // The ring lives on pages of its own: a resize at a new size may need a
+    // larger one, and the memory of the old goes back to the system at once.
+    // Its contents are never kept between resizes.
+    if (const size_t need = static_cast<size_t>(ring) * dw4; need > capTmp_) {
+        freePages(tmp_, capTmp_ * sizeof(float));
+        tmp_ = static_cast<float*>(allocPagesOrDie(need * sizeof(float)));
+        capTmp_ = need;
+    }
+    growBuffer(slotRow_, capSlotRow_, static_cast<size_t>(ring));
+    growBuffer(row_, capRow_, std::max(static_cast<size_t>(src.w) * 4, dw4));
+    return true;
+}
+
+void Resizer::resizeRows(ImageRef<RGBA> src, ImageRef<RGBA> dst, int rowBegin, int rowEnd, ResizeMode mode,
+                         ResizeKernel kernel) {
+    if (!prepare(src, dst, kernel)) return;
+    rowBegin = std::max(rowBegin, 0);
+    rowEnd = std::min(rowEnd, dst.h);
+    const SrgbTables& t = srgb();
+    const size_t dw4 = static_cast<size_t>(dst.w) * 4;
     // The horizontal pass of a source row is kept in the ring slot of its
     // index: the rows one output row reads are consecutive before clamping,
     // at most maxCount of them, so they never share a slot.
     const int ring = std::max(ay_.maxCount(), 1);
-    growBuffer(tmp_, capTmp_, static_cast<size_t>(ring) * dw4);
-    growBuffer(slotRow_, capSlotRow_, static_cast<size_t>(ring));
     for (int i = 0; i < ring; ++i) slotRow_[i] = -1;
-    growBuffer(row_, capRow_, std::max(static_cast<size_t>(src.w) * 4, dw4));
 
     // Horizontal pass of source row y, into its ring slot.
     auto horizontal = [&](int y) -> const float* {
@@ -235,19 +293,29 @@ void Resizer::resize(ImageRef<RGBA> src, ImageRef<RGBA> dst, ResizeMode mode, Re
 
     // Vertical pass: each output row as a weighted sum of horizontal rows.
     // The source rows' passes come first: row_ serves them too.
-    for (int y = 0; y < dst.h; ++y) {
+    for (int y = rowBegin; y < rowEnd; ++y) {
         const int n = ay_.count(y);
         const float* w = ay_.weights(y);
         for (int k = 0; k < n; ++k) horizontal(ay_.index(y, k));
-        {
-            const float* in = tmp_ + static_cast<size_t>(ay_.index(y, 0) % ring) * dw4;
-            const float w0 = w[0];
-            for (size_t i = 0; i < dw4; ++i) row_[i] = w0 * in[i];
-        }
-        for (int k = 1; k < n; ++k) {
+        // Each value: w0 * in0, then + wk * ink for k = 1, 2, ... (products
+        // and sums rounded one by one, four values at a time).
+        for (int k = 0; k < n; ++k) {
             const float* in = tmp_ + static_cast<size_t>(ay_.index(y, k) % ring) * dw4;
             const float wk = w[k];
-            for (size_t i = 0; i < dw4; ++i) row_[i] += wk * in[i];
+            size_t i = 0;
+#if defined(__SSE2__)
+            const __m128 vw = _mm_set1_ps(wk);
+            if (k == 0)
+                for (; i < dw4; i += 4) _mm_storeu_ps(row_ + i, _mm_mul_ps(vw, _mm_loadu_ps(in + i)));
+            else
+                for (; i < dw4; i += 4)
+                    _mm_storeu_ps(row_ + i, _mm_add_ps(_mm_loadu_ps(row_ + i), _mm_mul_ps(vw, _mm_loadu_ps(in + i))));
+#else
+            if (k == 0)
+                for (; i < dw4; ++i) row_[i] = wk * in[i];
+            else
+                for (; i < dw4; ++i) row_[i] += wk * in[i];
+#endif
         }
         storeRow(row_, dst.w, dst.scanline(y), mode, t);
     }
@@ -256,6 +324,30 @@ void Resizer::resize(ImageRef<RGBA> src, ImageRef<RGBA> dst, ResizeMode mode, Re
 void resizeImage(ImageRef<RGBA> src, ImageRef<RGBA> dst, ResizeMode mode, ResizeKernel kernel) {
     Resizer r;
     r.resize(src, dst, mode, kernel);
+}
+
+void resizeImage(ImageRef<RGBA> src, ImageRef<RGBA> dst, ResizeMode mode, int maxThreads, ResizeKernel kernel) {
+    constexpr int kMaxBands = 8;
+    const int bands = std::clamp(std::min(maxThreads, dst.h), 1, kMaxBands);
+    // Each band's resampler takes its memory here: the calling thread's heap
+    // serves it, and the threads allocate nothing.
+    Resizer resizers[kMaxBands];
+    for (int i = 0; i < bands; ++i)
+        if (!resizers[i].prepare(src, dst, kernel)) return;
+    auto band = [&](int i) {
+        resizers[i].resizeRows(src, dst, dst.h * i / bands, dst.h * (i + 1) / bands, mode, kernel);
+    };
+    std::thread threads[kMaxBands];
+    int started = 0;
+    for (; started + 1 < bands; ++started) {
+        try {
+            threads[started] = std::thread(band, started);
+        } catch (...) {
+            break;  // the bands left are resized here
+        }
+    }
+    for (int i = started; i < bands; ++i) band(i);
+    for (int i = 0; i < started; ++i) threads[i].join();
 }
 
 }  // namespace fw

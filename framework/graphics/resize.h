@@ -88,6 +88,14 @@ public:
 
     void resize(ImageRef<RGBA> src, ImageRef<RGBA> dst, ResizeMode mode,
                 ResizeKernel kernel = kMagicKernelMix);
+    // Only the destination rows [rowBegin, rowEnd), the others untouched:
+    // each row as the whole resize gives it.
+    void resizeRows(ImageRef<RGBA> src, ImageRef<RGBA> dst, int rowBegin, int rowEnd, ResizeMode mode,
+                    ResizeKernel kernel = kMagicKernelMix);
+
+    // Builds the contributor lists and takes the buffers for these sizes
+    // (what resize would take); false when there is nothing to resize.
+    bool prepare(ImageRef<RGBA> src, ImageRef<RGBA> dst, ResizeKernel kernel = kMagicKernelMix);
 
 private:
     ResampleAxis ax_, ay_;
@@ -103,6 +111,11 @@ private:
 
 // One-shot form.
 void resizeImage(ImageRef<RGBA> src, ImageRef<RGBA> dst, ResizeMode mode,
+                 ResizeKernel kernel = kMagicKernelMix);
+// The same pixels, bands of rows resized side by side on up to maxThreads
+// threads (the calling thread included; on it alone where no thread can be
+// started).
+void resizeImage(ImageRef<RGBA> src, ImageRef<RGBA> dst, ResizeMode mode, int maxThreads,
                  ResizeKernel kernel = kMagicKernelMix);
 
 }  // namespace fw

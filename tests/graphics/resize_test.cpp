@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -258,6 +259,48 @@ TEST(Resize, EqualsThePlainTwoPassesBitForBit) {
                 const RGBA want{toByte(sum[0]), toByte(sum[1]), toByte(sum[2]), toByte(sum[3])};
                 ASSERT_EQ(got.at(x, y), want) << x << ", " << y;
             }
+    }
+}
+
+// Bands of rows resized side by side give the one resize's pixels, whatever
+// the number of threads (more than the rows included); a band alone leaves
+// the other rows as they were.
+TEST(Resize, BandsOnSeveralThreadsEqualOneResize) {
+    const struct {
+        int sw, sh, dw, dh;
+        ResizeMode mode;
+    } cases[] = {{735, 450, 1103, 675, ResizeMode::linear},
+                 {735, 450, 478, 293, ResizeMode::linear},
+                 {96, 96, 144, 144, ResizeMode::srgbStraightAlpha},
+                 {40, 7, 3, 2, ResizeMode::linear},
+                 {9, 9, 5, 1, ResizeMode::srgbStraightAlpha}};
+    for (const auto& c : cases) {
+        OwnedImage<RGBA> src(c.sw, c.sh);
+        uint32_t seed = 777;
+        for (int y = 0; y < c.sh; ++y)
+            for (int x = 0; x < c.sw; ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                src.at(x, y) = RGBA{static_cast<uint8_t>(seed >> 24), static_cast<uint8_t>(seed >> 16),
+                                    static_cast<uint8_t>(seed >> 8), static_cast<uint8_t>(seed)};
+            }
+        OwnedImage<RGBA> want(c.dw, c.dh);
+        resizeImage(src.toRef(), want.toRef(), c.mode);
+        for (int threads : {0, 1, 2, 3, 8, 100}) {
+            SCOPED_TRACE(std::to_string(c.dw) + "x" + std::to_string(c.dh) + " on " + std::to_string(threads));
+            OwnedImage<RGBA> got(c.dw, c.dh);
+            resizeImage(src.toRef(), got.toRef(), c.mode, threads);
+            for (int y = 0; y < c.dh; ++y)
+                ASSERT_EQ(std::memcmp(got.scanline(y), want.scanline(y), sizeof(RGBA) * c.dw), 0) << "row " << y;
+        }
+        OwnedImage<RGBA> band(c.dw, c.dh);
+        for (int y = 0; y < c.dh; ++y)
+            for (int x = 0; x < c.dw; ++x) band.at(x, y) = RGBA{1, 2, 3, 4};
+        Resizer r;
+        const int y0 = c.dh / 3, y1 = c.dh - c.dh / 3;
+        r.resizeRows(src.toRef(), band.toRef(), y0, y1, c.mode);
+        for (int y = 0; y < c.dh; ++y)
+            for (int x = 0; x < c.dw; ++x)
+                ASSERT_EQ(band.at(x, y), (y >= y0 && y < y1 ? want.at(x, y) : RGBA{1, 2, 3, 4})) << x << ", " << y;
     }
 }
 
