@@ -12,6 +12,7 @@ packages=(
   ninja-build
   pkg-config
   libstb-dev
+  zlib1g-dev  # the asset generator compresses its PNG files with zlib
   libx11-dev
   fonts-noto-extra
   # LV2 headers, hosts and tools

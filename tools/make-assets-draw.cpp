@@ -268,6 +268,10 @@ void appendBytes(void* context, void* data, int size) {
 
 std::vector<uint8_t> encodePng(const std::vector<uint8_t>& rgba, int width, int height) {
     std::vector<uint8_t> out;
+    // Rows unfiltered: for this artwork (flat colours, transparent corners)
+    // zlib finds longer matches in the pixels themselves than in differences,
+    // and a decoder has no filter to undo.
+    stbi_write_force_png_filter = 0;
     if (!stbi_write_png_to_func(appendBytes, &out, width, height, 4, rgba.data(), width * 4))
         throw std::runtime_error("PNG encoding failed");
     return out;
