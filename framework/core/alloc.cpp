@@ -41,7 +41,15 @@ void* allocPages(size_t bytes) noexcept {
 #ifdef _WIN32
     return VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
 #else
-    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    // Large blocks are written in full soon after they are taken (decoded
+    // pixels, an image's rows): their pages are taken in one go rather than
+    // by a fault each as they are first touched.
+#ifdef MAP_POPULATE
+    constexpr int kPopulate = MAP_POPULATE;
+#else
+    constexpr int kPopulate = 0;
+#endif
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | kPopulate, -1, 0);
     return p == MAP_FAILED ? nullptr : p;
 #endif
 }
