@@ -1,6 +1,7 @@
 #include "editor/flatbackgroundgui.h"
 
 #include <cstring>
+#include <utility>
 
 #include "framework/core/alloc.h"
 #include "framework/graphics/decode.h"
@@ -10,6 +11,11 @@ namespace ovf {
 FlatBackgroundGUI::FlatBackgroundGUI(fw::SizeConstraints constraints, Asset picture)
     : GUIGraphics(constraints, flagRaw | flagAnimated) {
     if (picture.empty() || !fw::decodeImage(picture.data, picture.size, decodedBackground_)) fw::onOutOfMemory();
+}
+
+FlatBackgroundGUI::FlatBackgroundGUI(fw::SizeConstraints constraints, fw::OwnedImage<fw::RGBA>&& picture)
+    : GUIGraphics(constraints, flagRaw | flagAnimated), decodedBackground_(std::move(picture)) {
+    if (decodedBackground_.width() <= 0) fw::onOutOfMemory();
 }
 
 void FlatBackgroundGUI::prepareCache(int width, int height) {
@@ -23,9 +29,11 @@ void FlatBackgroundGUI::prepareCache(int width, int height) {
                         sizeof(fw::RGBA) * static_cast<size_t>(width));
         return;
     }
-    // A one-shot resampler: its scratch (a few rows of the editor's width in
-    // floats) is freed as soon as the copy is made.
-    fw::resizeImage(decodedBackground_.toRef(), cachedBackground_.toRef(), fw::ResizeMode::linear,
+    // One-shot resamplers, one per band of rows on as many threads as the
+    // editor draws with (the background is drawn before anything else, so
+    // they would wait otherwise): their scratch (a few rows of the editor's
+    // width in floats) is freed as soon as the copy is made.
+    fw::resizeImage(decodedBackground_.toRef(), cachedBackground_.toRef(), fw::ResizeMode::linear, drawingThreads(),
                     fw::kMagicKernelMix);
 }
 

@@ -23,6 +23,9 @@ public:
     // picture: JPEG or PNG bytes (an embedded asset), decoded here. A picture
     // that does not decode ends the process like an allocation failure.
     FlatBackgroundGUI(fw::SizeConstraints constraints, Asset picture);
+    // picture: decoded already (with other images, side by side); an empty
+    // one ends the process likewise.
+    FlatBackgroundGUI(fw::SizeConstraints constraints, fw::OwnedImage<fw::RGBA>&& picture);
 
     // Lays out nothing: a derived editor places its widgets.
     void reflow() override {}

@@ -64,10 +64,9 @@ void place(fw::UIElement& e, fw::box2i box) {
     e.setDirtyWhole(fw::UILayer::guiLayer);
 }
 
-void decodeAsset(std::string_view name, fw::OwnedImage<fw::RGBA>& out) {
+fw::DecodeTask assetTask(std::string_view name, fw::OwnedImage<fw::RGBA>& out) {
     const Asset a = findAsset(name);
-    // Embedded images always decode; failing anyway is handled like memory exhaustion.
-    if (a.empty() || !fw::decodeImage(a.data, a.size, out)) fw::onOutOfMemory();
+    return {a.data, a.size, &out};
 }
 
 }  // namespace
@@ -76,8 +75,27 @@ fw::SizeConstraints OrlanLimiterGUI::makeSizeConstraints() {
     return fw::SizeConstraints::discreteRatios(defaultWidth, defaultHeight, kScaleRatios);
 }
 
-OrlanLimiterGUI::OrlanLimiterGUI(OrlanLimiterClient& client)
-    : FlatBackgroundGUI(makeSizeConstraints(), backgroundImage()), client_(client) {
+OrlanLimiterGUI::Images OrlanLimiterGUI::decodeEditorImages() {
+    Images images;
+    // The larger filmstrip takes about as long as all the others together:
+    // it on one thread, the rest on the other.
+    fw::DecodeTask tasks[] = {assetTask(kKnob96Asset, images.knob96), assetTask(kBackgroundAsset, images.background),
+                              assetTask(kKnob80Asset, images.knob80), assetTask(kSwitchOnAsset, images.switchOn),
+                              assetTask(kSwitchOffAsset, images.switchOff)};
+    // Embedded images always decode; failing anyway is handled like memory exhaustion.
+    if (!fw::decodeImages(tasks, 2)) fw::onOutOfMemory();
+    return images;
+}
+
+OrlanLimiterGUI::OrlanLimiterGUI(OrlanLimiterClient& client) : OrlanLimiterGUI(client, decodeEditorImages()) {}
+
+OrlanLimiterGUI::OrlanLimiterGUI(OrlanLimiterClient& client, Images&& images)
+    : FlatBackgroundGUI(makeSizeConstraints(), std::move(images.background)),
+      client_(client),
+      switchOn_(std::move(images.switchOn)),
+      switchOff_(std::move(images.switchOff)),
+      knob96_(std::move(images.knob96)),
+      knob80_(std::move(images.knob80)) {
     // Resize requests from the corner widget go to the client's host.
     setClient(&client);
     setUpdateMargin(0);
@@ -86,11 +104,6 @@ OrlanLimiterGUI::OrlanLimiterGUI(OrlanLimiterClient& client)
     if (fontBytes.empty()) fw::onOutOfMemory();
     editorFont_ = fw::mallocNew<fw::Font>(fontBytes.data, fontBytes.size);
     if (!editorFont_->valid()) fw::onOutOfMemory();
-
-    decodeAsset(kSwitchOnAsset, switchOn_);
-    decodeAsset(kSwitchOffAsset, switchOff_);
-    decodeAsset(kKnob96Asset, knob96_);
-    decodeAsset(kKnob80Asset, knob80_);
 
     add<fw::UIFilmstripKnob>(floatParam(paramInputLevel), knob80_, knobFrames);
     addValueLabel(paramInputLevel, textGrey);

@@ -102,6 +102,13 @@ public:
     fw::UIWindowResizer& resizer() const { return *resizer_; }
 
 private:
+    // The embedded images, decoded side by side before the editor is built.
+    struct Images {
+        fw::OwnedImage<fw::RGBA> background, switchOn, switchOff, knob96, knob80;
+    };
+    static Images decodeEditorImages();
+    OrlanLimiterGUI(OrlanLimiterClient& client, Images&& images);
+
     // Creates a widget with the editor's context and the arguments and makes
     // it the editor's last child.
     template <typename W, typename... Args>

@@ -1,9 +1,12 @@
 #include "framework/graphics/decode.h"
 
+#include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "framework/core/alloc.h"
 
@@ -106,6 +109,31 @@ bool decodeImage(const uint8_t* data, size_t size, OwnedImage<RGBA>& out) {
     std::memcpy(static_cast<void*>(out.data()), pixels, static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     stbi_image_free(pixels);
     return true;
+}
+
+bool decodeImages(std::span<DecodeTask> tasks, int maxThreads) {
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next.fetch_add(1); i < tasks.size(); i = next.fetch_add(1)) {
+            DecodeTask& t = tasks[i];
+            t.decoded = t.out && decodeImage(t.data, t.size, *t.out);
+        }
+    };
+    const size_t threadsUsed = std::min(tasks.size(), static_cast<size_t>(std::max(maxThreads, 1)));
+    std::thread threads[8];
+    size_t started = 0;
+    for (; started + 1 < threadsUsed && started < std::size(threads); ++started) {
+        try {
+            threads[started] = std::thread(work);
+        } catch (...) {
+            break;  // what is left is decoded here
+        }
+    }
+    work();
+    for (size_t i = 0; i < started; ++i) threads[i].join();
+    bool all = true;
+    for (const DecodeTask& t : tasks) all = all && t.decoded;
+    return all;
 }
 
 }  // namespace fw

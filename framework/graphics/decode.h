@@ -8,6 +8,7 @@
 // decoders pad a cut stream), or fail.
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "framework/graphics/image.h"
 
@@ -17,6 +18,21 @@ namespace fw {
 inline constexpr int kMaxDecodedDimension = 16384;
 
 bool decodeImage(const uint8_t* data, size_t size, OwnedImage<RGBA>& out);
+
+// One image of decodeImages: its bytes, where its pixels go, and whether
+// they decoded.
+struct DecodeTask {
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    OwnedImage<RGBA>* out = nullptr;
+    bool decoded = false;
+};
+
+// Decodes the images side by side on up to maxThreads threads, the calling
+// thread included (on it alone where no thread can be started); returns when
+// all are done, true when every one decoded. The threads take the tasks in
+// the order given, so the largest first keeps them evenly busy.
+bool decodeImages(std::span<DecodeTask> tasks, int maxThreads);
 
 // Dimensions only (no pixel decode); false on bad data.
 bool imageInfo(const uint8_t* data, size_t size, int& width, int& height);

@@ -108,6 +108,7 @@ public:
     // Number of drawing threads (1 draws on the calling thread only). Takes
     // effect at the next frame. Default: DrawPool::defaultThreadCount().
     void setDrawingThreads(int n);
+    int drawingThreads() const { return wantedThreads_; }
     // Repaint short-cuts (see Painting), on by default. Off, every frame is
     // painted the long way, which the tests compare with. Set it before the
     // window opens (or between offscreen frames).

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #define STB_IMAGE_WRITE_STATIC
@@ -66,6 +67,41 @@ TEST(Decode, LargePngRoundTripIsExact) {
         ASSERT_EQ(img.height(), h);
         ASSERT_EQ(std::memcmp(img.data(), px.data(), px.size()), 0);
     }
+}
+
+// Several images side by side: each as decodeImage gives it, on any number
+// of threads; one bad image fails the whole call but not the others.
+TEST(Decode, ImagesDecodeSideBySideAsOneByOne) {
+    const int sizes[][2] = {{700, 500}, {13, 7}, {96, 960}, {1, 1}, {300, 40}};
+    std::vector<std::vector<uint8_t>> files;
+    for (const auto& s : sizes) {
+        const auto px = testPixels(s[0] + 1, s[1] + 1, 4);
+        files.emplace_back();
+        ASSERT_TRUE(stbi_write_png_to_func(append, &files.back(), s[0], s[1], 4, px.data(), (s[0] + 1) * 4));
+    }
+    const uint8_t garbage[] = {1, 2, 3, 4, 5, 6, 7, 8};
+    for (int threads : {0, 1, 2, 3, 8, 64}) {
+        for (bool withBad : {false, true}) {
+            SCOPED_TRACE(std::to_string(threads) + " threads" + (withBad ? ", one bad image" : ""));
+            std::vector<OwnedImage<RGBA>> got(files.size() + 1);
+            std::vector<DecodeTask> tasks;
+            for (size_t i = 0; i < files.size(); ++i) tasks.push_back({files[i].data(), files[i].size(), &got[i]});
+            if (withBad) tasks.insert(tasks.begin() + 2, DecodeTask{garbage, sizeof garbage, &got.back()});
+            EXPECT_EQ(decodeImages(tasks, threads), !withBad);
+            for (size_t i = 0; i < files.size(); ++i) {
+                OwnedImage<RGBA> want;
+                ASSERT_TRUE(decodeImage(files[i].data(), files[i].size(), want));
+                ASSERT_EQ(got[i].width(), want.width());
+                ASSERT_EQ(got[i].height(), want.height());
+                EXPECT_EQ(std::memcmp(got[i].data(), want.data(), static_cast<size_t>(want.width()) * want.height() * 4), 0);
+            }
+            if (withBad) {
+                EXPECT_FALSE(tasks[2].decoded);
+                EXPECT_EQ(got.back().width(), 0);
+            }
+        }
+    }
+    EXPECT_TRUE(decodeImages({}, 4)) << "nothing to decode";
 }
 
 TEST(Decode, GreyPngExpandsToOpaqueRgba) {
