@@ -23,6 +23,7 @@
 #include "framework/formats/clap/clapclient.h"
 #include "tests/fuzz/chunk_model.h"
 #include "tests/fuzz/fuzz_check.h"
+#include "tests/fuzz/read_schedule.h"
 
 namespace {
 
@@ -32,26 +33,24 @@ using namespace fw::clap;
 class ScheduledStream {
 public:
     ScheduledStream(std::vector<uint8_t> bytes, std::vector<uint8_t> schedule)
-        : bytes_(std::move(bytes)), schedule_(std::move(schedule)) {
+        : bytes_(std::move(bytes)), reads_(std::move(schedule)) {
         stream_ = {this, &read};
     }
     const clap_istream* stream() const { return &stream_; }
-    bool shortened = false;  // a read delivered nothing before the end
+    bool shortened() const { return reads_.shortened; }
 
 private:
     static int64_t read(const clap_istream* s, void* buffer, uint64_t size) {
         auto* self = static_cast<ScheduledStream*>(s->ctx);
-        uint64_t n = std::min<uint64_t>(size, self->bytes_.size() - self->position_);
-        if (!self->schedule_.empty()) n = std::min<uint64_t>(n, self->schedule_[self->reads_++ % self->schedule_.size()]);
-        if (n == 0 && self->position_ < self->bytes_.size() && size > 0) self->shortened = true;
+        const size_t left = self->bytes_.size() - self->position_;
+        const size_t n = self->reads_.next(static_cast<size_t>(std::min<uint64_t>(size, left)), left);
         if (n > 0) std::memcpy(buffer, self->bytes_.data() + self->position_, n);
         self->position_ += n;
         return static_cast<int64_t>(n);
     }
     std::vector<uint8_t> bytes_;
-    std::vector<uint8_t> schedule_;
+    ReadSchedule reads_;
     size_t position_ = 0;
-    size_t reads_ = 0;
     clap_istream stream_;
 };
 
@@ -126,10 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     twin->reset();
     other->reset();
 
-    const size_t scheduleLength = size ? std::min<size_t>(data[0] & 15u, size - 1) : 0;
-    const std::vector<uint8_t> schedule(data + (size ? 1 : 0), data + (size ? 1 : 0) + scheduleLength);
-    const size_t head = size ? 1 + scheduleLength : 0;
-    const std::vector<uint8_t> bytes(data + head, data + size);
+    const auto [schedule, bytes] = ScheduledInput::split(data, size);
 
     ScheduledStream stream(bytes, schedule);
     const bool result = subject->state->load(subject->plugin, stream.stream());
@@ -138,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool expectOk = false;
     bool chunkRead = false;
     chunkmodel::Expected chunk;
-    if (!stream.shortened && bytes.size() >= 4) {
+    if (!stream.shortened() && bytes.size() >= 4) {
         const uint32_t length = uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 |
                                 uint32_t{bytes[3]} << 24;
         if (length == 0) {
@@ -166,8 +162,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (result) {
         const std::vector<uint8_t> saved = subject->save();
         ScheduledStream again(saved, schedule);
-        FUZZ_CHECK(other->state->load(other->plugin, again.stream()) || again.shortened, "a saved state is refused");
-        if (!again.shortened) {
+        FUZZ_CHECK(other->state->load(other->plugin, again.stream()) || again.shortened(), "a saved state is refused");
+        if (!again.shortened()) {
             for (int i = 0; i < subject->client->params(); ++i)
                 FUZZ_CHECK(static_cast<float>(subject->client->param(i)->getNormalized()) ==
                                static_cast<float>(other->client->param(i)->getNormalized()),

@@ -24,6 +24,7 @@
 #include "state/presetbank.h"
 #include "tests/fuzz/chunk_model.h"
 #include "tests/fuzz/fuzz_check.h"
+#include "tests/fuzz/read_schedule.h"
 
 namespace {
 
@@ -44,12 +45,12 @@ inline constexpr auto hostSlot = &Thunk<Method>::call;
 class ScheduledStream {
 public:
     ScheduledStream(std::vector<uint8_t> bytes, std::vector<uint8_t> schedule)
-        : bytes(std::move(bytes)), schedule_(std::move(schedule)) {
+        : bytes(std::move(bytes)), reads_(std::move(schedule)) {
         facet_.set(&vtbl_, this);
     }
     IBStream* stream() { return facet_.as<IBStream>(); }
     std::vector<uint8_t> bytes;
-    bool shortened = false;  // a read delivered nothing before the end
+    bool shortened() const { return reads_.shortened; }
 
     tresult queryInterface(const char*, void** obj) {
         *obj = nullptr;
@@ -60,9 +61,8 @@ public:
     tresult read(void* buffer, int32 numBytes, int32* numBytesRead) {
         if (numBytesRead) *numBytesRead = 0;
         if (numBytes < 0) return kResultFalse;
-        int64 n = std::min<int64>(numBytes, static_cast<int64>(bytes.size()) - position_);
-        if (!schedule_.empty()) n = std::min<int64>(n, schedule_[reads_++ % schedule_.size()]);
-        if (n == 0 && position_ < static_cast<int64>(bytes.size()) && numBytes > 0) shortened = true;
+        const size_t left = static_cast<size_t>(std::max<int64>(static_cast<int64>(bytes.size()) - position_, 0));
+        const int64 n = static_cast<int64>(reads_.next(std::min(static_cast<size_t>(numBytes), left), left));
         if (n > 0) std::memcpy(buffer, bytes.data() + position_, static_cast<size_t>(n));
         position_ += n;
         if (numBytesRead) *numBytesRead = static_cast<int32>(n);
@@ -99,9 +99,8 @@ private:
         hostSlot<&ScheduledStream::tell>,
     };
     Facet<ScheduledStream> facet_;
-    std::vector<uint8_t> schedule_;
+    ReadSchedule reads_;
     int64 position_ = 0;
-    size_t reads_ = 0;
 };
 
 // One instance: the wrapper around a client, as the library's factory makes it.
@@ -137,10 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     twin->reset();
     other->reset();
 
-    const size_t scheduleLength = size ? std::min<size_t>(data[0] & 15u, size - 1) : 0;
-    const std::vector<uint8_t> schedule(data + (size ? 1 : 0), data + (size ? 1 : 0) + scheduleLength);
-    const size_t head = size ? 1 + scheduleLength : 0;
-    const std::vector<uint8_t> bytes(data + head, data + size);
+    const auto [schedule, bytes] = ScheduledInput::split(data, size);
 
     ScheduledStream stream(bytes, schedule);
     const tresult result = subject->component->setState(stream.stream());
@@ -149,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool expectOk = false;
     bool changes = false;
     chunkmodel::Expected chunk;
-    if (bytes.size() >= 2 && bytes[0] == 0 && !stream.shortened) {
+    if (bytes.size() >= 2 && bytes[0] == 0 && !stream.shortened()) {
         changes = true;
         chunk = chunkmodel::read(bytes.data() + 2, bytes.size() - 2, subject->client->params(), 1);
         expectOk = !chunk.error;
@@ -173,9 +169,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (result == kResultOk) {
         const std::vector<uint8_t> saved = subject->save();
         ScheduledStream again(saved, schedule);
-        FUZZ_CHECK(other->component->setState(again.stream()) == kResultOk || again.shortened,
+        FUZZ_CHECK(other->component->setState(again.stream()) == kResultOk || again.shortened(),
                    "a saved state is refused");
-        if (!again.shortened) {
+        if (!again.shortened()) {
             for (int i = 0; i < subject->client->params(); ++i)
                 FUZZ_CHECK(static_cast<float>(subject->client->param(i)->getNormalized()) ==
                                static_cast<float>(other->client->param(i)->getNormalized()),
