@@ -60,6 +60,7 @@ GUIGraphics::GUIGraphics(SizeConstraints constraints, unsigned flags)
 }
 
 GUIGraphics::~GUIGraphics() {
+    askedSize_.store(0);  // going: no size to take any more
     closeUI();
     destroyChildren();
     delete pool_;
