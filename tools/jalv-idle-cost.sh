@@ -23,48 +23,14 @@ done
 [ ${#positional[@]} -ge 1 ] && build_dir=${positional[0]}
 [ ${#positional[@]} -ge 2 ] && seconds=${positional[1]}
 
-bundle=$(cd "$build_dir" && pwd)/orlan-vael-free.lv2
-[ -f "$bundle/manifest.ttl" ] || { echo "jalv-idle-cost: no bundle at $bundle" >&2; exit 1; }
-prefix=$(sed -n 's/^@prefix vendor: <\(.*\)>.*/\1/p' "$bundle/manifest.ttl")
-uri="${prefix}stereo"
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    kill -INT "${pids[i]}" 2>/dev/null || continue
-    for _ in $(seq 50); do kill -0 "${pids[i]}" 2>/dev/null || break; sleep 0.1; done
-    kill -9 "${pids[i]}" 2>/dev/null || true
-  done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-wait_for() {
-  local s=$1; shift
-  local end=$((SECONDS + s))
-  until "$@"; do [ $SECONDS -ge $end ] && return 1; sleep 0.2; done
-}
-
-mkdir -p "$work/lv2"
-ln -s "$bundle" "$work/lv2/orlan-vael-free.lv2"
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-exec 3>&-
-wait_for 20 grep -q '[0-9]' "$work/display" || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(tr -d '\n' <"$work/display")"
-jack_name="ovf-idle-$$"
-JACK_DEFAULT_SERVER="$jack_name" jackd -n "$jack_name" -r -t 60000 -d dummy -r 48000 -p 512 >"$work/jackd.log" 2>&1 &
-pids+=($!)
-wait_for 20 test -S "/dev/shm/jack-$(id -u)/$jack_name/jack_0" || sleep 2
+. "$(dirname "$0")/jalv-session.sh"
+fail() { echo "jalv-idle-cost: $*" >&2; exit 1; }
+jalv_session_start idle "$build_dir"
 args=()
 [ $generic = 1 ] && args+=(-g)
-JACK_DEFAULT_SERVER="$jack_name" JACK_NO_START_SERVER=1 LV2_PATH="$work/lv2" \
-  jalv.gtk3 "${args[@]}" "$uri" >"$work/jalv.log" 2>&1 &
-pids+=($!)
-jalv=$!
-wait_for 60 sh -c "xdotool search --name '^Orlan-Vael-Free$' >/dev/null 2>&1" || { echo "no jalv window" >&2; exit 1; }
+jalv_session_run "${args[@]}"
+jalv=$jalv_pid
+wait_for 60 sh -c "xdotool search --name '^Orlan-Vael-Free$' >/dev/null 2>&1" || fail "no jalv window"
 sleep 3  # the editor opens and settles
 
 cputime() {  # "tid name nanoseconds-on-cpu" per thread (schedstat: exact, not sampled at clock ticks)
