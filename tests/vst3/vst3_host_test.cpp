@@ -5,6 +5,8 @@
 // state stream.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -112,6 +114,50 @@ TEST_F(HostTest, BypassPassesTheInputThrough) {
     EXPECT_EQ(inst.controller->setParamNormalized(kBypassID, 0.7), kResultOk);
     inst.process(l.data(), r.data(), outL.data(), outR.data(), 3000);
     EXPECT_EQ(outL, l);
+}
+
+TEST_F(HostTest, BypassPassesNoNaNInfOrSubnormal) {
+    // What the host hands in, and what a bypassed block gives back: the bad
+    // samples become zeros, everything else goes through bit for bit.
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float denormMin = std::numeric_limits<float>::denorm_min();
+    const float flMin = std::numeric_limits<float>::min(), flMax = std::numeric_limits<float>::max();
+    const struct {
+        float in, out;
+    } cases[] = {
+        {nan, 0.0f},          {-nan, 0.0f},     {std::numeric_limits<float>::signaling_NaN(), 0.0f},
+        {inf, 0.0f},          {-inf, 0.0f},     {denormMin, 0.0f},
+        {-denormMin, -0.0f},  {flMin / 2, 0.0f}, {std::nextafter(flMin, 0.0f), 0.0f},
+        {flMin, flMin},       {-flMin, -flMin}, {flMax, flMax},
+        {-flMax, -flMax},     {0.0f, 0.0f},     {-0.0f, -0.0f},
+        {0.5f, 0.5f},         {-1e-30f, -1e-30f}, {3e38f, 3e38f},
+    };
+    const int n = static_cast<int>(std::size(cases));
+    Instance inst(factory);
+    ASSERT_TRUE(inst.start(48000, 512));
+    // Blocks of several slices, the bad samples in both channels, in place too.
+    const int frames = 1500;
+    std::vector<float> l(frames), r(frames), outL(frames, 7.0f), outR(frames, 7.0f);
+    for (int j = 0; j < frames; ++j) l[j] = cases[j % n].in, r[j] = cases[(j + 5) % n].in;
+    ParamChanges on;
+    on.add(kBypassID, 0, 1.0);
+    auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
+    auto check = [&](const std::vector<float>& gotL, const std::vector<float>& gotR) {
+        for (int j = 0; j < frames; ++j) {
+            ASSERT_EQ(bits(gotL[j]), bits(cases[j % n].out)) << "left, frame " << j << ", in " << cases[j % n].in;
+            ASSERT_EQ(bits(gotR[j]), bits(cases[(j + 5) % n].out)) << "right, frame " << j;
+        }
+    };
+    ASSERT_EQ(inst.process(l.data(), r.data(), outL.data(), outR.data(), frames, &on), kResultOk);
+    check(outL, outR);
+    ASSERT_EQ(inst.process(l.data(), r.data(), l.data(), r.data(), frames), kResultOk);  // in place
+    check(l, r);
+    // A block of nothing but NaN comes out silent and says so.
+    std::vector<float> bad(512, nan);
+    ASSERT_EQ(inst.process(bad.data(), bad.data(), outL.data(), outR.data(), 512), kResultOk);
+    EXPECT_TRUE(std::all_of(outL.begin(), outL.begin() + 512, [&](float v) { return bits(v) == 0; }));
+    EXPECT_EQ(inst.lastSilenceFlags, 3u);
 }
 
 TEST_F(HostTest, ZeroFrameFlushAppliesTheChangesAndTouchesNoAudio) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "framework/core/cleansamples.h"
 #include "framework/formats/vst3/vst3client.h"
 
 namespace fw {
@@ -175,8 +176,9 @@ void VST3Client::processSlices(ProcessData& data, int frames, int numCursors) {
                              applyChangesUpTo(numCursors, offset);
                              if (isBypassed()) {
                                  for (int c = 0; c < numOutputs_; ++c) {
+                                     // The input as it came, less what no output may carry.
                                      if (c < numInputs_)
-                                         std::memmove(out[c], in[c], sizeof(float) * static_cast<size_t>(n));
+                                         copyCleanSamples(in[c], out[c], n);
                                      else
                                          std::memset(out[c], 0, sizeof(float) * static_cast<size_t>(n));
                                  }
