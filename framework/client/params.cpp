@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "framework/client/client.h"
+#include "framework/core/alloc.h"
 #include "framework/core/portablemath.h"
 
 namespace fw {
@@ -17,6 +19,8 @@ double clamp01(double n) {
 
 Parameter::Parameter(int index, const char* name, const char* label, bool isAutomatable)
     : index_(index), name_(name), label_(label), automatable_(isAutomatable) {}
+
+Parameter::~Parameter() { std::free(listeners_); }
 
 template <typename F>
 void Parameter::forEachListener(F f) {
@@ -74,11 +78,35 @@ void Parameter::endParamHover() {
 }
 
 void Parameter::addListener(IParameterListener* l) {
-    LockGuard<SpinLock> g(listenerLock_);
-    for (int i = 0; i < numListeners_; ++i)
-        if (listeners_[i] == l) return;
-    if (numListeners_ == kMaxListeners) onOutOfMemory();
-    listeners_[numListeners_++] = l;
+    if (!l) return;
+    for (;;) {
+        int capacity;
+        {
+            LockGuard<SpinLock> g(listenerLock_);
+            for (int i = 0; i < numListeners_; ++i)
+                if (listeners_[i] == l) return;
+            if (numListeners_ < listenerCapacity_) {
+                listeners_[numListeners_++] = l;
+                return;
+            }
+            capacity = listenerCapacity_;
+        }
+        // Full: a list twice as large, made without holding the lock.
+        const int larger = capacity < 8 ? 8 : capacity * 2;
+        auto* grown = static_cast<IParameterListener**>(mallocOrDie(sizeof(IParameterListener*) * larger));
+        IParameterListener** old = grown;
+        {
+            LockGuard<SpinLock> g(listenerLock_);
+            if (listenerCapacity_ == capacity) {  // nobody grew it meanwhile
+                for (int i = 0; i < numListeners_; ++i) grown[i] = listeners_[i];
+                old = listeners_;
+                listeners_ = grown;
+                listenerCapacity_ = larger;
+            }
+        }
+        // Whichever list lost: no notification holds the lock, so none reads it.
+        std::free(old);
+    }
 }
 
 void Parameter::removeListener(IParameterListener* l) {

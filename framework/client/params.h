@@ -32,10 +32,8 @@ public:
 
 class Parameter {
 public:
-    static constexpr int kMaxListeners = 16;
-
     Parameter(int index, const char* name, const char* label, bool isAutomatable = true);
-    virtual ~Parameter() = default;
+    virtual ~Parameter();
     Parameter(const Parameter&) = delete;
     Parameter& operator=(const Parameter&) = delete;
 
@@ -69,7 +67,12 @@ public:
     void beginParamHover();
     void endParamHover();
 
-    // [UI thread] Listener registration; capacity is fixed so notifying never allocates.
+    // [UI thread] Listener registration, any number of listeners. Adding one
+    // may allocate, on the adding thread only: a larger list is made outside
+    // the lock and swapped in under it, and the old one freed after, when no
+    // notification can still be reading it (notifications read the list
+    // under the same lock). Notifying never allocates. Once removeListener
+    // has returned, no notification reaches that listener any more.
     void addListener(IParameterListener* l);
     void removeListener(IParameterListener* l);
     int listenerCount() const;
@@ -98,8 +101,10 @@ private:
     std::atomic<int> editCount_{0};
     mutable SpinLock valueLock_;
     mutable SpinLock listenerLock_;
-    IParameterListener* listeners_[kMaxListeners] = {};
+    // Guarded by listenerLock_; the array is the C heap's.
+    IParameterListener** listeners_ = nullptr;
     int numListeners_ = 0;
+    int listenerCapacity_ = 0;
 };
 
 // A float parameter; the subclass gives the mapping between plain and normalized values.

@@ -34,4 +34,25 @@ TEST(AudioPath, NoAllocationAfterReset) {
 #endif
 }
 
+namespace {
+struct QuietListener : fw::IParameterListener {
+    int calls = 0;
+    void onParameterChanged(fw::Parameter*) override { ++calls; }
+};
+}  // namespace
+
+TEST(AudioPath, NotifyingManyListenersAllocatesNothing) {
+    fw::LinearFloatParameter p{0, "p", "", 0.0, 1.0, 0.5};
+    std::vector<QuietListener> listeners(64);
+    for (QuietListener& l : listeners) p.addListener(&l);
+    counting = true;
+    for (int i = 0; i < 100; ++i) p.setFromHost(i / 100.0);
+    counting = false;
+    EXPECT_EQ(allocations.load(), 0);
+    for (QuietListener& l : listeners) EXPECT_EQ(l.calls, 100);
+#if !OVF_COUNT_ALLOCATIONS
+    GTEST_SKIP() << "malloc is not interposed under this sanitizer; only operator new was counted";
+#endif
+}
+
 }  // namespace

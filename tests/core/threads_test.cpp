@@ -3,9 +3,12 @@
 // audio thread still tries to take the editor. Meant for ThreadSanitizer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <random>
 #include <thread>
+#include <vector>
 
 #include "test_helpers.h"
 
@@ -71,6 +74,73 @@ TEST(Threads, DestructionWaitsForTheAudioThreadToReleaseTheEditor) {
         fw::destroyClient(c);  // waits for the release, then destroys the editor
         audio.join();
     }
+}
+
+// A listener that counts its notifications, and says whether one arrived
+// while it was not registered.
+struct CountingListener : fw::IParameterListener {
+    std::atomic<long> calls{0};
+    std::atomic<bool> registered{false};
+    std::atomic<bool> calledWhileOut{false};
+    void onParameterChanged(fw::Parameter*) override {
+        if (!registered.load(std::memory_order_acquire)) calledWhileOut = true;
+        calls.fetch_add(1, std::memory_order_relaxed);
+    }
+};
+
+TEST(Threads, SixtyFourListenersComeAndGoWhileTheAudioThreadNotifies) {
+    // More listeners of one parameter than any fixed list would hold (17
+    // raw sliders sharing one section switch once aborted the host), added
+    // and removed in random order on the editor's side while the audio
+    // thread keeps changing the value.
+    fw::LinearFloatParameter p{0, "p", "", 0.0, 1.0, 0.5};
+    constexpr int kListeners = 64;
+    std::vector<CountingListener> listeners(kListeners);
+    std::atomic<bool> stop{false};
+    std::atomic<long> changes{0};
+    std::thread audio([&] {
+        for (long i = 0; !stop.load(std::memory_order_relaxed); ++i) {
+            p.setFromHost(static_cast<double>(i % 1000) / 1000.0);
+            changes.fetch_add(1, std::memory_order_relaxed);
+        }
+    });
+    std::mt19937 rng(20);
+    std::vector<int> order(kListeners);
+    for (int i = 0; i < kListeners; ++i) order[static_cast<size_t>(i)] = i;
+    auto add = [&](int i) {
+        listeners[static_cast<size_t>(i)].registered = true;  // before: a notification may follow at once
+        p.addListener(&listeners[static_cast<size_t>(i)]);
+    };
+    auto remove = [&](int i) {
+        p.removeListener(&listeners[static_cast<size_t>(i)]);
+        listeners[static_cast<size_t>(i)].registered = false;  // after: none may arrive from here on
+    };
+    for (int round = 0; round < 20; ++round) {
+        std::shuffle(order.begin(), order.end(), rng);
+        for (int i : order) add(i);
+        p.addListener(&listeners[0]);  // twice: still once in the list
+        EXPECT_EQ(p.listenerCount(), kListeners);
+        // Removed in another order, half of them, then added again.
+        std::shuffle(order.begin(), order.end(), rng);
+        for (int k = 0; k < kListeners / 2; ++k) remove(order[static_cast<size_t>(k)]);
+        EXPECT_EQ(p.listenerCount(), kListeners / 2);
+        for (int k = 0; k < kListeners / 2; ++k) add(order[static_cast<size_t>(k)]);
+        std::shuffle(order.begin(), order.end(), rng);
+        for (int i : order) remove(i);
+        EXPECT_EQ(p.listenerCount(), 0);
+    }
+    // Every listener in the list hears a change.
+    for (int i = 0; i < kListeners; ++i) add(i);
+    for (CountingListener& l : listeners) l.calls = 0;
+    const long before = changes.load();
+    while (changes.load() < before + 10) std::this_thread::yield();
+    stop = true;
+    audio.join();
+    for (CountingListener& l : listeners) {
+        EXPECT_GE(l.calls.load(), 1);
+        EXPECT_FALSE(l.calledWhileOut.load());
+    }
+    for (int i = 0; i < kListeners; ++i) remove(i);
 }
 
 }  // namespace
