@@ -9,11 +9,9 @@ namespace ovf {
 
 UIAdvParamLabel::UIAdvParamLabel(fw::UIContext& context, fw::FloatParameter* param)
     : fw::UIElement(context, flagRaw | flagAnimated), param_(param) {
-    param_->addListener(this);
+    listenTo(param_, this);
     setDirtyWhole(fw::UILayer::guiLayer);
 }
-
-UIAdvParamLabel::~UIAdvParamLabel() { param_->removeListener(this); }
 
 std::string_view composeParamString(const fw::Parameter& param, bool decimals, std::span<char, 256> buffer) {
     param.toDisplayN(buffer.data(), 128);

@@ -28,10 +28,9 @@ std::string_view composeParamString(const fw::Parameter& param, bool decimals, s
 
 class UIAdvParamLabel : public fw::UIElement, private fw::IParameterListener {
 public:
-    // Registers the label as a listener of param (removed in the destructor).
+    // Listens to param while it is in the editor (UIElement::listenTo).
     // The text stays empty until a setter or a tick builds it.
     UIAdvParamLabel(fw::UIContext& context, fw::FloatParameter* param);
-    ~UIAdvParamLabel() override;
 
     // ---- [UI thread] setters and accessors ----
     // Composes the label text from the parameter's display text and unit.

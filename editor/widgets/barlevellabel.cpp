@@ -9,10 +9,8 @@ UIBarLevelLabel::UIBarLevelLabel(fw::UIContext& context, fw::Parameter* param, f
                                  bool showDecimals)
     : fw::UIElement(context, flagRaw | flagAnimated), showDecimals_(showDecimals), param_(param),
       textColor_(textColor), font_(&font) {
-    param_->addListener(this);
+    listenTo(param_, this);
 }
-
-UIBarLevelLabel::~UIBarLevelLabel() { param_->removeListener(this); }
 
 std::string_view UIBarLevelLabel::paramString() { return composeParamString(*param_, showDecimals_, paramBuffer_); }
 

@@ -15,12 +15,11 @@ namespace ovf {
 
 class UIBarLevelLabel : public fw::UIElement, public fw::IParameterListener {
 public:
-    // A raw, animated element; registers itself as a listener of param
-    // (removed in the destructor). showDecimals: keep the display text whole
+    // A raw, animated element; listens to param while it is in the editor
+    // (UIElement::listenTo). showDecimals: keep the display text whole
     // instead of cutting its last three characters.
     UIBarLevelLabel(fw::UIContext& context, fw::Parameter* param, fw::Font& font, fw::RGBA textColor,
                     bool showDecimals = false);
-    ~UIBarLevelLabel() override;
 
     // [editor's threads] The text drawn: the parameter's display text and unit.
     std::string_view paramString();

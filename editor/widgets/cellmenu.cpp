@@ -13,10 +13,8 @@ UICellMenu::UICellMenu(fw::UIContext& context, fw::IntegerParameter* param, Menu
     : fw::UIBufferedElementRaw(context, 0), style_(style), textSize_(style.textSize), param_(param), font_(&font),
       isOpen_(!style.popup), itemLabels_(itemLabels) {
     if (style_.popup) setZOrder(kPopupZOrder);
-    param_->addListener(this);
+    listenTo(param_, this);
 }
-
-UICellMenu::~UICellMenu() { param_->removeListener(this); }
 
 // ---------------------------------------------------------------- geometry
 

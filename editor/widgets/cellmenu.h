@@ -71,8 +71,6 @@ public:
         fw::RGBA textColor;
     };
 
-    ~UICellMenu() override;
-
     // ---- geometry [editor's threads]; derived at each use ----
     // N, the number of values of the parameter (0 when its range is empty).
     int64_t itemCount() const;
@@ -107,7 +105,7 @@ public:
     void onParameterChanged(fw::Parameter* sender) override;  // [any thread] marks the menu dirty
 
 protected:
-    // Registers the menu as a listener of param (removed in the destructor).
+    // Listens to param while it is in the editor (UIElement::listenTo).
     UICellMenu(fw::UIContext& context, fw::IntegerParameter* param, MenuLabels itemLabels, fw::Font& font,
                const Style& style);
 

@@ -11,10 +11,8 @@ namespace ovf {
 
 DotControl::DotControl(fw::UIContext& context, fw::FloatParameter* param, float dotRadius)
     : fw::UIElement(context, flagRaw), dotRadius_(dotRadius), param_(param) {
-    param_->addListener(this);
+    listenTo(param_, this);
 }
-
-DotControl::~DotControl() { param_->removeListener(this); }
 
 float DotControl::clamp01(float v) {
     if (!(v > 0.0f)) return 0.0f;

@@ -28,8 +28,6 @@ namespace ovf {
 
 class DotControl : public fw::UIElement, private fw::IParameterListener {
 public:
-    ~DotControl() override;
-
     // [window event thread]
     void onMouseMove(int x, int y, int dx, int dy, fw::MouseState mstate) override;
     void onMouseExit() override;

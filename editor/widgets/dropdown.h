@@ -8,7 +8,7 @@ namespace ovf {
 
 class UIDropdown : public UICellMenu {
 public:
-    // Registers the menu as a listener of param. The labels are not copied:
+    // Listens to param while it is in the editor. The labels are not copied:
     // they must outlive the menu.
     UIDropdown(fw::UIContext& context, fw::IntegerParameter* param, MenuLabels itemLabels, fw::Font& font)
         : UICellMenu(context, param, itemLabels, font, horizontalPopupStyle(14.0f)) {}

@@ -9,7 +9,7 @@ namespace ovf {
 
 class UIFixedHorizontalmenu : public UICellMenu {
 public:
-    // Registers the menu as a listener of param. The labels are not copied:
+    // Listens to param while it is in the editor. The labels are not copied:
     // they must outlive the menu.
     UIFixedHorizontalmenu(fw::UIContext& context, fw::IntegerParameter* param, MenuLabels itemLabels,
                           fw::Font& font)

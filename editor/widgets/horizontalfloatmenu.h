@@ -15,7 +15,7 @@ inline UICellMenu::Style horizontalPopupStyle(float textSize) {
 
 class UIhorizontalfloatmenu : public UICellMenu {
 public:
-    // Registers the menu as a listener of param. The labels are not copied:
+    // Listens to param while it is in the editor. The labels are not copied:
     // they must outlive the menu.
     UIhorizontalfloatmenu(fw::UIContext& context, fw::IntegerParameter* param, MenuLabels itemLabels,
                           fw::Font& font)

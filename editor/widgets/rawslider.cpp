@@ -29,13 +29,8 @@ UIRawSlider::UIRawSlider(fw::UIContext& context, fw::FloatParameter* param, fw::
       sectionParam_(sectionParam),
       lastZeroCross_(std::numeric_limits<float>::quiet_NaN()),
       lastOneCross_(std::numeric_limits<float>::quiet_NaN()) {
-    param_->addListener(this);
-    if (sectionParam_) sectionParam_->addListener(this);
-}
-
-UIRawSlider::~UIRawSlider() {
-    if (sectionParam_) sectionParam_->removeListener(this);
-    param_->removeListener(this);
+    listenTo(param_, this);
+    listenTo(sectionParam_, this);
 }
 
 // [UI thread]

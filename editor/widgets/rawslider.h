@@ -61,7 +61,6 @@ public:
     // section switch may be null.
     UIRawSlider(fw::UIContext& context, fw::FloatParameter* param, fw::BoolParameter* sectionParam = nullptr,
                 const RawSliderStyle& style = {});
-    ~UIRawSlider() override;
 
     // [UI thread, before the slider is shown]
     const RawSliderStyle& style() const { return style_; }

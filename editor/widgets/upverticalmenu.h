@@ -7,7 +7,7 @@ namespace ovf {
 
 class UIUpVerticalmenu : public UIVerticalMenu {
 public:
-    // Registers the menu as a listener of param. The labels and the
+    // Listens to param while it is in the editor. The labels and the
     // presetParams array are not copied: they must outlive the menu.
     UIUpVerticalmenu(fw::UIContext& context, fw::IntegerParameter* param, std::span<fw::Parameter* const> presetParams,
                      MenuLabels itemLabels, fw::Font& font)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "framework/client/params.h"
 #include "framework/core/alloc.h"
 #include "framework/ui/context.h"
 #include "framework/ui/guigraphics.h"
@@ -12,6 +13,9 @@ namespace fw {
 UIElement::UIElement(UIContext& context, unsigned flags) : context_(&context), flags_(flags) {}
 
 UIElement::~UIElement() {
+    // A parent took it off its parameters before destroying it; this is
+    // for an element deleted on its own.
+    stopListening();
     destroyChildren();
     context_->forgetElement(this);
     // The root's lists are gone by now; any other element's requests stay,
@@ -43,6 +47,26 @@ void UIElement::addChild(UIElement* child) {
     drawOrder_.push_back(child);
     sortDrawOrder();
     child->recomputeVisibilityStatus();
+    child->startListening();
+}
+
+void UIElement::listenTo(Parameter* param, IParameterListener* listener) {
+    if (!param || !listener) return;
+    subscriptions_.push_back({param, listener});
+    if (listening_) param->addListener(listener);
+}
+
+void UIElement::startListening() {
+    if (listening_) return;
+    listening_ = true;
+    for (const Subscription& s : subscriptions_) s.param->addListener(s.listener);
+}
+
+void UIElement::stopListening() {
+    if (!listening_) return;
+    listening_ = false;
+    // Once removed, no notification is under way for it (Parameter).
+    for (const Subscription& s : subscriptions_) s.param->removeListener(s.listener);
 }
 
 void UIElement::sortDrawOrder() {
@@ -64,6 +88,7 @@ void UIElement::destroyChildren() {
         UIElement* c = children_.back();
         children_.pop_back();
         drawOrder_.erase(std::find(drawOrder_.begin(), drawOrder_.end(), c));
+        c->stopListening();  // before its destructors start
         delete c;
     }
 }

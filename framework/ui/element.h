@@ -30,6 +30,13 @@
 // window serialises (input, tick and painting never overlap); onDrawRaw and
 // onDrawPBR run on a drawing-pool thread, never concurrently for one element.
 //
+// Parameters: an element that listens to parameters names them in its
+// constructor (listenTo); it is registered with them when it joins its
+// parent (addChild), fully built, and taken off again just before it is
+// destroyed, so no notification from another thread (the audio thread, a
+// host's) ever reaches an object under construction or destruction. An
+// element without a parent does not listen.
+//
 // Memory: elements come from the C heap (operator new of UIElement calls
 // mallocOrDie; its placement form is declared too), so both `new` and
 // mallocNew may create them; a parent destroys its children with delete,
@@ -48,6 +55,8 @@
 namespace fw {
 
 class UIContext;
+class Parameter;
+class IParameterListener;
 
 // Result of onMouseClick.
 enum class Click : int {
@@ -193,6 +202,11 @@ public:
     virtual bool showsCurrentDrawing() { return false; }
 
 protected:
+    // [UI thread, the constructor] listener (normally the element itself)
+    // hears param from when the element joins its parent until just before
+    // it is destroyed (see Parameters above).
+    void listenTo(Parameter* param, IParameterListener* listener);
+
     // The editor map cropped to the element's box (clipped to the map): its
     // pixel (0, 0) is the box's top-left pixel when the box starts inside the map.
     template <typename T>
@@ -206,6 +220,12 @@ protected:
     }
 
 private:
+    struct Subscription {
+        Parameter* param;
+        IParameterListener* listener;
+    };
+    void startListening();
+    void stopListening();
     void sortDrawOrder();
     // own: a request about the element's own picture (see setDirty); the
     // framework's requests (visibility, stacking) are not.
@@ -222,6 +242,8 @@ private:
     bool visibleFlag_ = true;
     bool visible_ = true;
     std::atomic<uint32_t> dirtyGeneration_{0};
+    std::vector<Subscription> subscriptions_;
+    bool listening_ = false;
 };
 
 }  // namespace fw

@@ -10,10 +10,8 @@ namespace fw {
 UIFilmstripKnob::UIFilmstripKnob(UIContext& context, Parameter* param, ImageRef<RGBA> filmstrip, int numFrames)
     : UIElement(context, flagRaw), param_(param), filmstrip_(filmstrip), numFrames_(numFrames < 1 ? 1 : numFrames) {
     clearCrosspoints();
-    param_->addListener(this);
+    listenTo(param_, this);
 }
-
-UIFilmstripKnob::~UIFilmstripKnob() { param_->removeListener(this); }
 
 void UIFilmstripKnob::clearCrosspoints() {
     lastZeroCross_ = std::numeric_limits<float>::infinity();

@@ -18,8 +18,8 @@
 // that); Alt during a drag sets the default. Past either end the value stays
 // there until the pointer comes back to where it reached the end.
 //
-// The knob listens to its parameter (registered in the constructor, removed
-// in the destructor); onParameterChanged, on any thread, only marks it dirty.
+// The knob listens to its parameter while it is in the editor
+// (UIElement::listenTo); onParameterChanged, on any thread, only marks it dirty.
 #include <span>
 
 #include "framework/client/params.h"
@@ -36,7 +36,6 @@ public:
     UIFilmstripKnob(UIContext& context, Parameter* param, ImageRef<RGBA> filmstrip, int numFrames);
     UIFilmstripKnob(UIContext& context, Parameter* param, const OwnedImage<RGBA>& filmstrip, int numFrames)
         : UIFilmstripKnob(context, param, filmstrip.toRef(), numFrames) {}
-    ~UIFilmstripKnob() override;
 
     float sensivity() const { return sensivity_; }
     float sensivity(float s) { return sensivity_ = s; }

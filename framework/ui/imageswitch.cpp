@@ -8,10 +8,8 @@ namespace fw {
 
 UIImageSwitch::UIImageSwitch(UIContext& context, BoolParameter* param, ImageRef<RGBA> onImage, ImageRef<RGBA> offImage)
     : UIElement(context, flagRaw), param_(param), onImage_(onImage), offImage_(offImage) {
-    param_->addListener(this);
+    listenTo(param_, this);
 }
-
-UIImageSwitch::~UIImageSwitch() { param_->removeListener(this); }
 
 // [window event thread]
 Click UIImageSwitch::onMouseClick(int, int, MouseButton, bool, MouseState mstate) {

@@ -6,8 +6,8 @@
 // what lies below. A click (any button, double clicks included) toggles the
 // parameter in one edit gesture; Alt-click restores the default.
 //
-// The switch listens to its parameter (registered in the constructor,
-// removed in the destructor); onParameterChanged, on any thread, only marks
+// The switch listens to its parameter while it is in the editor
+// (UIElement::listenTo); onParameterChanged, on any thread, only marks
 // it dirty.
 #include <span>
 
@@ -25,7 +25,6 @@ public:
     UIImageSwitch(UIContext& context, BoolParameter* param, const OwnedImage<RGBA>& onImage,
                   const OwnedImage<RGBA>& offImage)
         : UIImageSwitch(context, param, onImage.toRef(), offImage.toRef()) {}
-    ~UIImageSwitch() override;
 
     bool getState() const { return param_->value(); }
     BoolParameter* parameter() const { return param_; }

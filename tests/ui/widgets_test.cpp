@@ -225,6 +225,45 @@ TEST_F(WidgetFixture, TransparentImagePixelsKeepWhatLiesBelow) {
     EXPECT_EQ(host.image().at(150, 90), backgroundAt(150, 90));
 }
 
+// A widget derived from a listening one, which notes how many listeners its
+// parameter had while its own constructor and destructor ran.
+class DerivedKnob : public UIFilmstripKnob {
+public:
+    DerivedKnob(UIContext& context, Parameter* param, const OwnedImage<RGBA>& strip, int* atDestruction)
+        : UIFilmstripKnob(context, param, strip, 5), param_(param), atDestruction_(atDestruction) {
+        listenersWhileBuilt = param->listenerCount();
+    }
+    ~DerivedKnob() override { *atDestruction_ = param_->listenerCount(); }
+    int listenersWhileBuilt = -1;
+
+private:
+    Parameter* param_;
+    int* atDestruction_;
+};
+
+TEST_F(WidgetFixture, AWidgetListensOnlyWhileFullyBuiltAndInTheEditor) {
+    // A notification from another thread must never find an object whose
+    // constructors or destructors are still running.
+    LinearFloatParameter p{4, "P", "", 0.0, 1.0, 0.5};
+    int atDestruction = -1;
+    auto* k = new DerivedKnob(gui.uiContext(), &p, strip, &atDestruction);
+    EXPECT_EQ(k->listenersWhileBuilt, 0);
+    EXPECT_EQ(p.listenerCount(), 0) << "not in the editor yet";
+    gui.addChild(k);
+    EXPECT_EQ(p.listenerCount(), 1);
+    k->setPosition(box2i{0, 0, 40, 40});
+    const uint32_t g = k->dirtyGeneration();
+    p.setFromHost(0.9);
+    EXPECT_GT(k->dirtyGeneration(), g) << "it hears its parameter";
+    gui.destroyChildren();
+    EXPECT_EQ(atDestruction, 0) << "taken off before its destructors run";
+    EXPECT_EQ(p.listenerCount(), 0);
+    // Deleted on its own, never in an editor: it never listened.
+    int alone = -1;
+    delete new DerivedKnob(gui.uiContext(), &p, strip, &alone);
+    EXPECT_EQ(alone, 0);
+}
+
 TEST_F(WidgetFixture, ListenersLeaveWithTheirWidgets) {
     EXPECT_EQ(gain.listenerCount(), 1);
     EXPECT_EQ(toggle.listenerCount(), 1);
