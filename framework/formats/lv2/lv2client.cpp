@@ -72,7 +72,6 @@ bool LV2Client::instantiate(const LV2_Descriptor* descriptor, double sampleRate,
     sampleRate_ = sampleRate;
     mapURIDs(*map);
     readOptions(features);
-    largestRun_ = hostMaxFrames_;
     resetDue_.store(true);
 
     paramPorts_.assign(static_cast<size_t>(numParams_), nullptr);

@@ -109,7 +109,6 @@ private:
     lv2::URIBuffer stateBinaryURI_{};
     double sampleRate_ = 0;
     int hostMaxFrames_ = kDefaultMaxBlock;
-    int largestRun_ = kDefaultMaxBlock;
     std::atomic<bool> resetDue_{true};
     TimeInfo timeInfo_{};
 
