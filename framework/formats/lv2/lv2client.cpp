@@ -23,9 +23,7 @@ LV2Client::LV2Client(Client* client, int legalIOIndex) : client_(client), ioInde
 
 LV2Client::~LV2Client() {
     // An editor window still open goes first: its threads may be telling the host.
-    cleanupUI();
-    client_->setHostCommand(nullptr);
-    hostCommand_.detach();
+    releaseUIs();
     destroyClient(client_);
 }
 
