@@ -76,4 +76,55 @@ TEST(LV2AudioThread, NoAllocationThroughTheLifeOfAnInstance) {
 #endif
 }
 
+TEST(LV2AudioThread, RunsOverTheMaximumAllocateNothingWhateverTheBuffers) {
+    // A run over the announced maximum is cut into slices of it, with
+    // unconnected and in-place buffers made safe from the scratch sized at
+    // instantiation.
+    PluginLibrary lib;
+    ASSERT_TRUE(lib.ok()) << dlerror();
+    const LV2_Descriptor* d = lib.descriptor(0);
+    HostFeatures host(scenario::kAnnouncedMax);
+    LV2_Handle h = d->instantiate(d, 48000, OVF_LV2_BUNDLE "/", host.list());
+    ASSERT_NE(h, nullptr);
+    float controls[9] = {0.2511886f, 1, 1, 0, 1, 0.95f, 0.848739f, 0.5f, 1};
+    for (uint32_t i = 0; i < 9; ++i) d->connect_port(h, i, &controls[i]);
+    std::vector<float> l = loudSignal(kMaxRun, 48000, 0), r = loudSignal(kMaxRun, 48000, 1);
+    std::vector<float> outL(kMaxRun), outR(kMaxRun);
+    d->activate(h);
+    d->connect_port(h, kInL, l.data());
+    d->connect_port(h, kInR, r.data());
+    d->connect_port(h, kOutL, outL.data());
+    d->connect_port(h, kOutR, outR.data());
+    d->run(h, scenario::kAnnouncedMax);  // the reset is behind
+    struct Layout {
+        const char* what;
+        float *inL, *inR, *outL, *outR;
+    } layouts[] = {
+        {"separate buffers", l.data(), r.data(), outL.data(), outR.data()},
+        {"in place", l.data(), r.data(), l.data(), r.data()},
+        {"crossed over", l.data(), r.data(), r.data(), l.data()},
+        {"no inputs", nullptr, nullptr, outL.data(), outR.data()},
+        {"no outputs", l.data(), r.data(), nullptr, nullptr},
+        {"nothing connected", nullptr, nullptr, nullptr, nullptr},
+    };
+    for (const Layout& b : layouts) {
+        d->connect_port(h, kInL, b.inL);
+        d->connect_port(h, kInR, b.inR);
+        d->connect_port(h, kOutL, b.outL);
+        d->connect_port(h, kOutR, b.outR);
+        for (int frames : {scenario::kAnnouncedMax + 1, 1000, 0, kMaxRun}) {
+            controls[0] = 0.3f + 0.0001f * static_cast<float>(frames);  // a port change in every run
+            alloccount::Scope scope;
+            d->run(h, static_cast<uint32_t>(frames));
+            EXPECT_EQ(scope.count(), 0) << b.what << ", " << frames << " frames";
+        }
+        for (const float* out : {b.outL, b.outR})
+            for (int j = 0; out && j < kMaxRun; ++j) ASSERT_TRUE(isNormalOrZero(out[j])) << b.what << " at " << j;
+    }
+    d->cleanup(h);
+#if !OVF_COUNT_ALLOCATIONS
+    GTEST_SKIP() << "malloc is not interposed under this sanitizer; only operator new was counted";
+#endif
+}
+
 }  // namespace

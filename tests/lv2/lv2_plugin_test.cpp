@@ -226,6 +226,68 @@ TEST_F(PluginTest, BadBuffersAndBlockSizesAreSafe) {
     plugin()->run(inst.handle, 64);
 }
 
+TEST_F(PluginTest, RunsOverTheAnnouncedMaximumGiveWhatLegalRunsGive) {
+    // One host hands runs longer than the maximum it announced, the other the
+    // same audio and automation in runs of the announced length (at most the
+    // client's own 512 frames): the wrapper takes an overlong run in exactly
+    // those slices, so the outputs agree bit for bit. The input level and the
+    // ceiling move at the start of each overlong run (limiter and clipper on).
+    const std::vector<int> runs = {100, 1000, 0, 256, 700, 1500, 37, 3000, 513, 255, 257, 4096, 1};
+    int total = 0;
+    for (int n : runs) total += n;
+    const double rate = 48000;
+    const std::vector<float> inL = loudSignal(total, rate, 0), inR = loudSignal(total, rate, 1);
+    struct Case {
+        int32_t announced;
+        bool inPlace;  // the overlong host's outputs are its input buffers
+    } cases[] = {{256, false}, {256, true}, {100, false}, {512, true}, {1024, false}};
+    for (const Case& c : cases) {
+        const int slice = std::min<int>(c.announced, 512);
+        Instance overlong(plugin(), rate, c.announced), legal(plugin(), rate, c.announced);
+        ASSERT_TRUE(overlong.handle && legal.handle);
+        plugin()->activate(overlong.handle);
+        plugin()->activate(legal.handle);
+        std::vector<float> l = inL, r = inR, outL(static_cast<size_t>(total)), outR(outL), refL(outL), refR(outL);
+        int done = 0, i = 0;
+        for (int n : runs) {
+            ++i;
+            for (Instance* inst : {&overlong, &legal}) {
+                inst->controls[ovf::paramInputLevel] = 0.3f + 0.05f * static_cast<float>(i % 7);
+                inst->controls[ovf::paramCeiling] = 0.5f + 0.04f * static_cast<float>(i % 5);
+            }
+            if (c.inPlace)
+                overlong.connect(l.data() + done, r.data() + done, l.data() + done, r.data() + done);
+            else
+                overlong.connect(const_cast<float*>(inL.data()) + done, const_cast<float*>(inR.data()) + done,
+                                 outL.data() + done, outR.data() + done);
+            plugin()->run(overlong.handle, static_cast<uint32_t>(n));
+            // The same run in pieces of the slice length (a run of no frames stays one run).
+            int part = 0;
+            do {
+                const int m = std::min(slice, n - part);
+                const int at = done + part;
+                legal.connect(const_cast<float*>(inL.data()) + at, const_cast<float*>(inR.data()) + at,
+                              refL.data() + at, refR.data() + at);
+                plugin()->run(legal.handle, static_cast<uint32_t>(m));
+                part += m;
+            } while (part < n);
+            done += n;
+        }
+        if (c.inPlace) {
+            outL = l;
+            outR = r;
+        }
+        long differing = 0;
+        float worst = 0;
+        for (size_t j = 0; j < refL.size(); ++j) {
+            differing += (outL[j] != refL[j]) + (outR[j] != refR[j]);
+            worst = std::max({worst, std::fabs(outL[j] - refL[j]), std::fabs(outR[j] - refR[j])});
+        }
+        EXPECT_EQ(differing, 0) << "maximum " << c.announced << (c.inPlace ? " in place" : "") << ": off by up to "
+                                << worst;
+    }
+}
+
 TEST_F(PluginTest, InPlaceProcessingMatchesSeparateBuffers) {
     const int total = 3000;
     const std::vector<float> inL = loudSignal(total, 44100, 0), inR = loudSignal(total, 44100, 1);

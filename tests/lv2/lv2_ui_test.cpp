@@ -5,69 +5,18 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <lv2/instance-access/instance-access.h>
-
 #include "tests/support/fp_caller.h"
+#include "tests/lv2/ui_host.h"
 #include "tests/lv2/wrapper_fixture.h"
 
 using namespace lv2test;
 
 namespace {
-
-// The host's side of one UI: write function, touch and resize features.
-struct UIHost {
-    struct Write {
-        uint32_t port, size, protocol;
-        float value;
-    };
-    std::vector<Write> writes;
-    std::vector<std::pair<uint32_t, bool>> touches;
-    std::vector<std::pair<int, int>> sizes;
-    int resizeAnswer = 0;
-
-    static void write(LV2UI_Controller c, uint32_t port, uint32_t size, uint32_t protocol, const void* buffer) {
-        float v = 0;
-        if (size == sizeof(float)) std::memcpy(&v, buffer, sizeof v);
-        static_cast<UIHost*>(c)->writes.push_back({port, size, protocol, v});
-    }
-    static void touch(LV2UI_Feature_Handle h, uint32_t port, bool grabbed) {
-        static_cast<UIHost*>(h)->touches.emplace_back(port, grabbed);
-    }
-    static int resize(LV2UI_Feature_Handle h, int w, int hgt) {
-        auto* self = static_cast<UIHost*>(h);
-        self->sizes.emplace_back(w, hgt);
-        return self->resizeAnswer;
-    }
-
-    LV2UI_Touch touchFeature{this, &touch};
-    LV2UI_Resize resizeFeature{this, &resize};
-    void* parent = reinterpret_cast<void*>(uintptr_t{0x1200003});
-
-    enum Has : unsigned { kInstance = 1, kParent = 2, kTouch = 4, kResize = 8, kAll = 15 };
-    std::vector<LV2_Feature> storage;
-    std::vector<const LV2_Feature*> list;
-    const LV2_Feature* const* features(LV2_Handle instance, unsigned has) {
-        storage.clear();
-        list.clear();
-        storage.reserve(4);
-        if (has & kInstance) storage.push_back({LV2_INSTANCE_ACCESS_URI, instance});
-        if (has & kParent) storage.push_back({LV2_UI__parent, parent});
-        if (has & kTouch) storage.push_back({LV2_UI__touch, &touchFeature});
-        if (has & kResize) storage.push_back({LV2_UI__resize, &resizeFeature});
-        for (const LV2_Feature& f : storage) list.push_back(&f);
-        list.push_back(nullptr);
-        return list.data();
-    }
-
-    LV2UI_Handle open(FakeInstance& inst, unsigned has, LV2UI_Widget* widget) {
-        return fw::lv2::instantiateUI(nullptr, "urn:fake", "/nowhere/", &UIHost::write, this, widget,
-                                      features(inst.wrapper, has));
-    }
-};
 
 FakeGraphics* editorOf(FakeInstance& inst) { return static_cast<FakeGraphics*>(inst.client->graphics()); }
 
@@ -105,7 +54,7 @@ TEST(LV2UI, InstantiationNeedsInstanceAccessAndAParentWindow) {
         LV2UI_Widget widget = nullptr;
         LV2UI_Handle ui = host.open(inst, c.has, &widget);
         if (c.ok) {
-            EXPECT_EQ(ui, inst.wrapper) << c.has;  // the instance handle is the UI handle
+            EXPECT_NE(ui, inst.wrapper) << c.has;  // a UI handle of its own, freed by the UI's cleanup
             EXPECT_EQ(widget, reinterpret_cast<void*>(uintptr_t{0x4400017}));
             EXPECT_EQ(editorOf(inst)->lastParent, host.parent);
             EXPECT_EQ(editorOf(inst)->lastBackend, fw::GraphicsBackend::x11);
@@ -210,9 +159,116 @@ TEST_F(LV2UITest, OnceTheHostIdlesEditsReachItOnlyFromIdle) {
     ASSERT_EQ(host.sizes.size(), sizesAtOpen + 1);
     EXPECT_EQ(host.sizes.back(), (std::pair<int, int>{551, 338}));
     EXPECT_EQ(idle->idle(nullptr), 0);
-    fw::lv2::cleanupUI(ui);
-    EXPECT_EQ(idle->idle(ui), 0);  // a closed UI has nothing to hand over
+    edit(inst.client->param(1), 0.5);  // waits for an idle that does not come
+    fw::lv2::cleanupUI(ui);             // and goes with the UI
     EXPECT_EQ(host.writes.size(), 1u);
+    EXPECT_EQ(host.touches.size(), 2u);
+}
+
+namespace {
+const LV2UI_Idle_Interface* idleInterface() {
+    return static_cast<const LV2UI_Idle_Interface*>(fw::lv2::extensionDataUI(LV2_UI__idleInterface));
+}
+
+// One edit gesture on a thread of its own, as the editor's window makes it.
+void editFromWindowThread(fw::Parameter* p, double value) {
+    std::thread window([&] { edit(p, value); });
+    window.join();
+}
+}  // namespace
+
+TEST(LV2UI, AUIWhoseInstanceWasFreedDoesNothing) {
+    // A host out of order frees the instance first, then goes on with its UI:
+    // the UI that had the window (with an edit waiting for idle) and an
+    // older one that had given it up.
+    for (bool older : {false, true}) {
+        auto inst = std::make_unique<FakeInstance>();
+        UIHost host, newer;
+        newer.parent = reinterpret_cast<void*>(uintptr_t{0x1300005});
+        LV2UI_Widget widget = nullptr;
+        LV2UI_Handle ui = host.open(*inst, UIHost::kAll, &widget);
+        ASSERT_NE(ui, nullptr);
+        EXPECT_EQ(idleInterface()->idle(ui), 0);
+        editFromWindowThread(inst->client->param(1), 0.75);  // waits for the next idle
+        LV2UI_Handle other = older ? newer.open(*inst, UIHost::kAll, &widget) : nullptr;
+        ASSERT_EQ(other != nullptr, older);
+        const size_t written = host.writes.size();
+
+        inst.reset();  // the instance and its editor are gone
+        const float v = 0.3f;
+        for (int round = 0; round < 2; ++round) {
+            fw::lv2::port_eventUI(ui, 0, sizeof v, 0, &v);
+            EXPECT_EQ(idleInterface()->idle(ui), 0);
+        }
+        EXPECT_EQ(host.writes.size(), written) << (older ? "older UI" : "the window's UI");
+        fw::lv2::cleanupUI(ui);
+        if (other) {
+            EXPECT_EQ(idleInterface()->idle(other), 0);
+            fw::lv2::cleanupUI(other);
+        }
+        EXPECT_TRUE(newer.writes.empty());
+    }
+}
+
+TEST(LV2UI, ASecondUITakesTheWindowAndAnOlderUIsCleanupLeavesIt) {
+    // The editor has one window: the newest UI has it, with its own host
+    // callbacks. Cleaning up either UI never closes a newer UI's window.
+    for (bool olderFirst : {true, false}) {
+        const char* order = olderFirst ? "older UI cleaned up first" : "newer UI cleaned up first";
+        FakeInstance inst;
+        UIHost a, b;
+        b.parent = reinterpret_cast<void*>(uintptr_t{0x1300005});
+        LV2UI_Widget widgetA = nullptr, widgetB = nullptr;
+        LV2UI_Handle uiA = a.open(inst, UIHost::kAll, &widgetA);
+        ASSERT_NE(uiA, nullptr);
+        LV2UI_Handle uiB = b.open(inst, UIHost::kAll, &widgetB);
+        ASSERT_NE(uiB, nullptr);
+        EXPECT_NE(uiA, uiB) << order;
+        FakeGraphics* editor = editorOf(inst);
+        EXPECT_EQ(editor->opens, 2) << order;
+        EXPECT_EQ(editor->closes, 1) << order << ": the window moved to the newer UI's parent";
+        EXPECT_EQ(editor->lastParent, b.parent) << order;
+        EXPECT_EQ(inst.client->graphicsCreated, 1);
+        edit(inst.client->param(0), 0.4);
+        EXPECT_EQ(b.writes.size(), 1u) << order;
+        EXPECT_EQ(b.touches.size(), 2u) << order;
+
+        fw::lv2::cleanupUI(olderFirst ? uiA : uiB);
+        EXPECT_EQ(editor->closes, olderFirst ? 1 : 2) << order;
+        edit(inst.client->param(0), 0.6);
+        EXPECT_EQ(b.writes.size(), olderFirst ? 2u : 1u) << order;
+        EXPECT_EQ(idleInterface()->idle(olderFirst ? uiB : uiA), 0);
+        edit(inst.client->param(1), 0.2);  // waits for an idle that does not come: dropped with its UI
+        fw::lv2::cleanupUI(olderFirst ? uiB : uiA);
+        EXPECT_EQ(editor->closes, 2) << order;
+        edit(inst.client->param(0), 0.8);
+        EXPECT_EQ(inst.client->hostCommand(), nullptr) << order;
+        EXPECT_EQ(b.writes.size(), olderFirst ? 2u : 1u) << order;
+        EXPECT_TRUE(a.writes.empty()) << order << ": the older UI's host never hears of an edit";
+        EXPECT_TRUE(a.touches.empty()) << order;
+    }
+}
+
+TEST(LV2UI, EditsWaitingForAUIsIdleReachItWhenANewerUITakesTheWindow) {
+    FakeInstance inst;
+    UIHost a, b;
+    b.parent = reinterpret_cast<void*>(uintptr_t{0x1300005});
+    LV2UI_Widget widget = nullptr;
+    LV2UI_Handle uiA = a.open(inst, UIHost::kAll, &widget);
+    ASSERT_NE(uiA, nullptr);
+    EXPECT_EQ(idleInterface()->idle(uiA), 0);
+    editFromWindowThread(inst.client->param(1), 0.75);
+    EXPECT_TRUE(a.writes.empty());  // waiting for idle
+    LV2UI_Handle uiB = b.open(inst, UIHost::kAll, &widget);
+    ASSERT_NE(uiB, nullptr);
+    ASSERT_EQ(a.writes.size(), 1u) << "an edit made in the older UI's window goes to its host";
+    EXPECT_EQ(a.writes[0].value, 0.75f);
+    EXPECT_EQ(a.touches, (std::vector<std::pair<uint32_t, bool>>{{1, true}, {1, false}}));
+    EXPECT_EQ(idleInterface()->idle(uiA), 0);
+    EXPECT_EQ(a.writes.size(), 1u);
+    EXPECT_TRUE(b.writes.empty());
+    fw::lv2::cleanupUI(uiA);
+    fw::lv2::cleanupUI(uiB);
 }
 
 TEST(LV2UI, PortEventsReachTheParameters) {

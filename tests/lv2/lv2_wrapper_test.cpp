@@ -51,7 +51,7 @@ TEST(LV2Wrapper, MaximumBlockComesFromTheOptions) {
     }
 }
 
-TEST(LV2Wrapper, ResetRunsOnTheFirstRunAfterActivateAndOnLongerRuns) {
+TEST(LV2Wrapper, ResetRunsOnTheFirstRunAfterActivateOnly) {
     FakeInstance inst({}, 128);
     inst.connectAll(1000);
     fw::lv2::activate(inst.wrapper);
@@ -60,17 +60,38 @@ TEST(LV2Wrapper, ResetRunsOnTheFirstRunAfterActivateAndOnLongerRuns) {
     EXPECT_EQ(inst.client->resets, 1);
     EXPECT_EQ(inst.client->lastResetFrames, 64);  // the client's own limit
     fw::lv2::run(inst.wrapper, 128);
-    EXPECT_EQ(inst.client->resets, 1);
-    fw::lv2::run(inst.wrapper, 1000);  // longer than any block before
-    EXPECT_EQ(inst.client->resets, 2);
+    fw::lv2::run(inst.wrapper, 1000);  // longer than announced: sliced, not reset
     fw::lv2::run(inst.wrapper, 1000);
-    EXPECT_EQ(inst.client->resets, 2);
+    EXPECT_EQ(inst.client->resets, 1);
+    EXPECT_EQ(inst.client->lastResetFrames, 64);
     fw::lv2::deactivate(inst.wrapper);
     fw::lv2::activate(inst.wrapper);
     fw::lv2::run(inst.wrapper, 10);
-    EXPECT_EQ(inst.client->resets, 3);
+    EXPECT_EQ(inst.client->resets, 2);
     EXPECT_LE(inst.client->largestSlice, 64);
     EXPECT_EQ(inst.client->framesProcessed, 100 + 128 + 1000 + 1000 + 10);
+}
+
+TEST(LV2Wrapper, ARunOverTheMaximumReachesTheClientInSlicesOfTheAnnouncedLength) {
+    struct Case {
+        int32_t announced;
+        unsigned features;
+        int slice;  // the smaller of the announced maximum and the client's 64
+    } cases[] = {{32, HostFeatures::kAll, 32}, {50, HostFeatures::kAll, 50}, {128, HostFeatures::kAll, 64},
+                 {1, HostFeatures::kAll, 1}, {32, HostFeatures::kMap, 64}};
+    for (const Case& c : cases) {
+        FakeInstance inst({}, c.announced, c.features);
+        inst.connectAll(1000);
+        for (int j = 0; j < 1000; ++j) inst.inL[static_cast<size_t>(j)] = static_cast<float>(j);
+        inst.controls[0] = 1.0f;
+        fw::lv2::run(inst.wrapper, 10);
+        const int callsBefore = inst.client->processCalls;
+        fw::lv2::run(inst.wrapper, 1000);
+        EXPECT_EQ(inst.client->resets, 1) << c.announced;
+        EXPECT_EQ(inst.client->largestSlice, c.slice) << c.announced;
+        EXPECT_EQ(inst.client->processCalls - callsBefore, (1000 + c.slice - 1) / c.slice) << c.announced;
+        for (int j = 0; j < 1000; ++j) ASSERT_EQ(inst.outL[static_cast<size_t>(j)], 2.0f * static_cast<float>(j)) << j;
+    }
 }
 
 TEST(LV2Wrapper, ControlPortValuesAreClampedAndNaNIsIgnored) {

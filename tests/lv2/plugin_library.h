@@ -50,12 +50,13 @@ struct PluginLibrary {
 using testsupport::isNormalOrZero;
 using testsupport::loudSignal;
 
-// OrlanLimiterClient driven as the wrapper drives it: reset on the first
-// run and whenever a run is longer than any before, parameters applied at
-// the start of each run, everything under the host-entry floating-point mode.
+// OrlanLimiterClient driven as the wrapper drives it: reset for the host's
+// announced maximum on the first run (a longer run is only cut into slices),
+// parameters applied at the start of each run, everything under the
+// host-entry floating-point mode.
 class DirectClient {
 public:
-    DirectClient(double rate, int hostMax) : rate_(rate), largest_(hostMax) {
+    DirectClient(double rate, int hostMax) : rate_(rate), hostMax_(hostMax) {
         client_ = fw::createClient<ovf::OrlanLimiterClient>();
     }
     ~DirectClient() { fw::destroyClient(client_); }
@@ -66,9 +67,8 @@ public:
         for (int i = 0; i < ovf::numParams; ++i)
             if (!std::isnan(controls[i]))
                 client_->setParameterFromHost(i, std::clamp(static_cast<double>(controls[i]), 0.0, 1.0));
-        if (first_ || frames > largest_) {
-            largest_ = std::max(largest_, frames);
-            client_->resetFromHost(rate_, largest_, 2, 2);
+        if (first_) {
+            client_->resetFromHost(rate_, hostMax_, 2, 2);
             first_ = false;
         }
         if (frames == 0) return;
@@ -83,7 +83,7 @@ public:
 private:
     ovf::OrlanLimiterClient* client_;
     double rate_;
-    int largest_;
+    int hostMax_;
     bool first_ = true;
     int64_t time_ = 0;
 };

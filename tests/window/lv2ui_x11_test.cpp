@@ -145,8 +145,16 @@ protected:
 
     LV2UI_Handle openUI(unsigned has = UIHost::kAll) {
         widget_ = nullptr;
-        return ui_->instantiate(ui_, lv2test::kPluginURI, OVF_LV2_BUNDLE "/", &UIHost::write, &host_, &widget_,
-                                host_.features(instance_, parent_, has));
+        return openUIOf(host_, parent_, &widget_, has);
+    }
+    // A UI of the same instance for another host window.
+    LV2UI_Handle openUIOf(UIHost& host, Window parent, LV2UI_Widget* widget, unsigned has = UIHost::kAll) {
+        return ui_->instantiate(ui_, lv2test::kPluginURI, OVF_LV2_BUNDLE "/", &UIHost::write, &host, widget,
+                                host.features(instance_, parent, has));
+    }
+    int idleUI(LV2UI_Handle handle) {
+        const auto* idle = static_cast<const LV2UI_Idle_Interface*>(ui_->extension_data(LV2_UI__idleInterface));
+        return idle ? idle->idle(handle) : -1;
     }
     void open() {
         handle_ = openUI();
@@ -155,12 +163,17 @@ protected:
         child_ = asWindow(widget_);
         ASSERT_TRUE(showsTwin()) << "at opening";
     }
-    unsigned childrenOfParent() {
+    unsigned childrenOfParent() { return childrenOf(parent_); }
+    unsigned childrenOf(Window w) {
         Window root, parent, *children = nullptr;
         unsigned n = 0;
-        XQueryTree(display_, parent_, &root, &parent, &children, &n);
+        XQueryTree(display_, w, &root, &parent, &children, &n);
         if (children) XFree(children);
         return n;
+    }
+    bool isViewable(Window w) {
+        XWindowAttributes a;
+        return XGetWindowAttributes(display_, w, &a) && a.map_state == IsViewable;
     }
     bool showsTwin() {
         twin_.tick();
@@ -226,9 +239,9 @@ TEST_F(LV2UIWindowTest, WithoutInstanceAccessOrParentThereIsNoUIAndNoWindow) {
     EXPECT_EQ(childrenOfParent(), 1u);
 }
 
-TEST_F(LV2UIWindowTest, TheUIIsTheInstanceAndItsWidgetTheEditorsWindow) {
+TEST_F(LV2UIWindowTest, TheUIsWidgetIsTheEditorsWindow) {
     open();
-    EXPECT_EQ(handle_, instance_);
+    EXPECT_NE(handle_, instance_);  // a UI handle of its own
     Window root, parent, *children = nullptr;
     unsigned n = 0;
     ASSERT_TRUE(XQueryTree(display_, child_, &root, &parent, &children, &n));
@@ -324,9 +337,84 @@ TEST_F(LV2UIWindowTest, DestroyingTheInstanceWhileTheUIIsOpen) {
     plugin_->deactivate(instance_);
     plugin_->cleanup(instance_);
     instance_ = nullptr;
-    handle_ = nullptr;  // the UI went with the instance
     XSync(display_, False);
     EXPECT_EQ(childrenOfParent(), 0u);
+    // A host out of order goes on with the UI of the freed instance: it does nothing.
+    host_.clear();
+    const float v = 0.25f;
+    ui_->port_event(handle_, kCeiling, sizeof v, 0, &v);
+    EXPECT_EQ(idleUI(handle_), 0);
+    ui_->cleanup(handle_);
+    handle_ = nullptr;
+    EXPECT_TRUE(host_.writes().empty());
+    EXPECT_TRUE(host_.touches().empty());
+}
+
+TEST_F(LV2UIWindowTest, TwoUIsOfOneInstanceShowTheEditorInTheNewerWhicheverIsCleanedUpFirst) {
+    // The editor has one window: the newer UI takes it into its parent, a
+    // second host window beside the first one's editor (and off the pointer).
+    UIHost hostB;
+    hostB.controls = controls_;
+    const Window parentB = createParent(display_, 750, 460, 850, 0);
+    LV2UI_Widget widgetB = nullptr;
+
+    // The newer UI cleaned up first: no window is left, the older UI stays
+    // without one and takes port events harmlessly.
+    open();
+    LV2UI_Handle b = openUIOf(hostB, parentB, &widgetB);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(b, handle_) << "one UI handle for two UIs";
+    XSync(display_, False);
+    EXPECT_EQ(childrenOf(parent_), 0u) << "the window moved to the newer UI";
+    child_ = asWindow(widgetB);
+    EXPECT_TRUE(showsTwin()) << "in the newer UI";
+    ui_->cleanup(b);
+    XSync(display_, False);
+    EXPECT_EQ(childrenOf(parentB), 0u);
+    EXPECT_EQ(childrenOf(parent_), 0u);
+    portEvent(kCeiling, 0.25f);
+    EXPECT_EQ(idleUI(handle_), 0);
+    ui_->cleanup(handle_);
+    handle_ = nullptr;
+    EXPECT_TRUE(host_.writes().empty());
+
+    // The older UI cleaned up first: the newer UI's window stays, shows the
+    // editor (with the port event's value) and its edits reach its own host only.
+    open();
+    b = openUIOf(hostB, parentB, &widgetB);
+    ASSERT_NE(b, nullptr);
+    child_ = asWindow(widgetB);
+    EXPECT_EQ(idleUI(handle_), 0);
+    EXPECT_EQ(idleUI(b), 0);
+    ui_->cleanup(handle_);
+    handle_ = b;  // the fixture cleans it up
+    XSync(display_, False);
+    EXPECT_EQ(childrenOf(parentB), 1u);
+    EXPECT_TRUE(isViewable(child_));
+    ASSERT_TRUE(showsTwin()) << "after the older UI's cleanup";
+    clickBoth(kNoticeX, kNoticeY);
+    ASSERT_TRUE(showsTwin());
+    host_.clear();
+    hostB.clear();
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));  // no double click
+    drag(display_, child_, kMixX, kMixY, kMixX, kMixY + 300, 10);
+    ASSERT_TRUE(waitUntil([&] {
+        EXPECT_EQ(idleUI(handle_), 0);  // the host's UI thread hands the edits over
+        const auto t = hostB.touches();
+        return !t.empty() && t.back() == std::make_pair(kMix, false);
+    })) << "the gesture never reached the newer UI's host";
+    const auto writes = hostB.writes();
+    ASSERT_FALSE(writes.empty());
+    for (const auto& w : writes) EXPECT_EQ(w.port, kMix);
+    EXPECT_EQ(writes.back().value, 0.0f);
+    EXPECT_TRUE(host_.writes().empty()) << "an edit reached the cleaned-up UI's host";
+    EXPECT_TRUE(host_.touches().empty());
+    EXPECT_TRUE(runPassesTheInputThrough()) << "the edit did not reach the processing";
+    ui_->cleanup(handle_);
+    handle_ = nullptr;
+    XSync(display_, False);
+    EXPECT_EQ(childrenOf(parentB), 0u);
+    XDestroyWindow(display_, parentB);
 }
 
 }  // namespace

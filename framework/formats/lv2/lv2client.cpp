@@ -23,9 +23,7 @@ LV2Client::LV2Client(Client* client, int legalIOIndex) : client_(client), ioInde
 
 LV2Client::~LV2Client() {
     // An editor window still open goes first: its threads may be telling the host.
-    cleanupUI();
-    client_->setHostCommand(nullptr);
-    hostCommand_.detach();
+    releaseUIs();
     destroyClient(client_);
 }
 
@@ -72,7 +70,6 @@ bool LV2Client::instantiate(const LV2_Descriptor* descriptor, double sampleRate,
     sampleRate_ = sampleRate;
     mapURIDs(*map);
     readOptions(features);
-    largestRun_ = hostMaxFrames_;
     resetDue_.store(true);
 
     paramPorts_.assign(static_cast<size_t>(numParams_), nullptr);

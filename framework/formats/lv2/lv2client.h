@@ -1,7 +1,8 @@
 #pragma once
 // LV2Client: the generic LV2 wrapper around one fw::Client. One per LV2
-// instance; its address is the LV2 instance handle and, through the
-// instance-access feature, the UI handle as well. It owns the client.
+// instance; its address is the LV2 instance handle, which the UI finds
+// through the instance-access feature (each UI has a handle of its own,
+// LV2UI). It owns the client.
 //
 // Port order: one control input per parameter (port = parameter index), the
 // audio inputs, the audio outputs, the latency output, the event input.
@@ -24,10 +25,11 @@
 
 #include "framework/client/blockslicer.h"
 #include "framework/client/client.h"
-#include "framework/formats/lv2/lv2hostcommand.h"
 #include "framework/formats/lv2/lv2uris.h"
 
 namespace fw {
+
+class LV2UI;
 
 class LV2Client {
 public:
@@ -63,15 +65,18 @@ public:
     LV2_State_Status saveState(LV2_State_Store_Function store, LV2_State_Handle handle);
     LV2_State_Status restoreState(LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle);
 
-    // ---- user interface (lv2ui.cpp) [UI thread] ----
+    // ---- user interface (lv2ui.cpp) [host UI thread, under the UI link lock] ----
     // Creates the editor on first use, opens it in the host's parent window
-    // and hands back its window as the widget. False when the host lacks the
-    // parent feature or there is no editor; then nothing stays open.
-    bool instantiateUI(LV2UI_Write_Function write, LV2UI_Controller controller, LV2UI_Widget* widget,
-                       const LV2_Feature* const* features);
-    // Closes the editor's window; the editor lives until the instance is destroyed.
-    void cleanupUI();
-    void idleUI();  // [host UI thread]
+    // for ui, with ui's host callbacks, and hands back its window as the
+    // widget; ui then owns the window (an older UI's window closes first).
+    // False when the host lacks the parent feature or there is no editor;
+    // then ui is not registered and nothing of it stays in use.
+    bool attachUI(LV2UI& ui, LV2UI_Write_Function write, LV2UI_Controller controller, LV2UI_Widget* widget,
+                  const LV2_Feature* const* features);
+    // ui's cleanup: its window closes when it owns it; the editor lives until
+    // the instance is destroyed.
+    void detachUI(LV2UI& ui);
+    bool ownsWindow(const LV2UI& ui) const { return windowOwner_ == &ui; }
     void portEventUI(uint32_t port, uint32_t bufferSize, uint32_t format, const void* buffer);
 
     Client& client() { return *client_; }
@@ -94,6 +99,14 @@ private:
         LV2_URID timePosition = 0, timeBeatsPerMinute = 0, timeSpeed = 0, timeFrame = 0;
     };
 
+    // [host UI thread, under the UI link lock] Closes the editor's window and
+    // lets go of its owner's host callbacks, after handing the owner what
+    // still waits for its idle when deliverWaiting.
+    void closeWindow(bool deliverWaiting);
+    // [host's instantiation thread] The destructor's UI side: the window
+    // closes and every UI of this instance is told it has gone.
+    void releaseUIs();
+
     void mapURIDs(const LV2_URID_Map& map);
     void readOptions(const LV2_Feature* const* features);
     void applyControlPorts();   // [audio thread]
@@ -109,7 +122,6 @@ private:
     lv2::URIBuffer stateBinaryURI_{};
     double sampleRate_ = 0;
     int hostMaxFrames_ = kDefaultMaxBlock;
-    int largestRun_ = kDefaultMaxBlock;
     std::atomic<bool> resetDue_{true};
     TimeInfo timeInfo_{};
 
@@ -130,8 +142,10 @@ private:
     std::string stateText_;
     std::vector<uint8_t> decodedState_;
 
-    LV2HostCommand hostCommand_;
-    bool uiOpen_ = false;
+    // This instance's live UIs and the one that owns the editor's window
+    // (under the UI link lock).
+    std::vector<LV2UI*> uis_;
+    LV2UI* windowOwner_ = nullptr;
 };
 
 namespace lv2 {
@@ -144,7 +158,7 @@ void deactivate(LV2_Handle instance);                               // [host's i
 void cleanup(LV2_Handle instance);                                  // [host's instantiation thread]
 const void* extensionData(const char* uri);                         // [any thread]
 
-// The UI descriptor's callbacks; the UI handle is the LV2Client.
+// The UI descriptor's callbacks; the UI handle is an LV2UI of its own.
 LV2UI_Handle instantiateUI(const LV2UI_Descriptor* descriptor, const char* pluginURI, const char* bundlePath,
                            LV2UI_Write_Function write, LV2UI_Controller controller, LV2UI_Widget* widget,
                            const LV2_Feature* const* features);  // [UI thread]

@@ -33,6 +33,9 @@ public:
 
     // [host UI thread] The UI's idle callback: hands the queued requests to the host.
     void idle();
+    // [host UI thread] Hands the host what still waits for idle (the editor's
+    // window is closed: nothing more arrives).
+    void deliverWaiting() { drain(); }
 
 private:
     // [host UI thread, or the event thread before the host idles]

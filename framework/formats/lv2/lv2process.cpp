@@ -76,13 +76,13 @@ void LV2Client::run(uint32_t frameCount) {
     readTimePosition();
     if (latencyPort_) *latencyPort_ = static_cast<float>(client_->latencySamples(sampleRate_));
 
-    if (resetDue_.exchange(false, std::memory_order_acq_rel) || frames > largestRun_) {
-        largestRun_ = std::max(largestRun_, frames);
-        client_->resetFromHost(sampleRate_, largestRun_, numInputs_, numOutputs_);
-    }
+    if (resetDue_.exchange(false, std::memory_order_acq_rel))
+        client_->resetFromHost(sampleRate_, hostMaxFrames_, numInputs_, numOutputs_);
     if (frames > 0) {
-        // The slices line up with the client's own (at most the last reset's
-        // maximum), so the run is cut where the client would cut it itself.
+        // The slices line up with the client's own (at most the announced
+        // maximum), so the run is cut where the client would cut it itself. A
+        // run longer than the host announced is taken in slices of that length
+        // too, with no reset: it gives what runs of the announced length give.
         // The output still depends on where the host's runs begin: the
         // processing takes its statistics per slice, so runs of 1, 64 or 333
         // frames give slightly different samples (up to about 7e-4) from runs

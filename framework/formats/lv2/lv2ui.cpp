@@ -1,11 +1,14 @@
-// LV2Client's user-interface side. The UI handle is the instance's own
-// LV2Client, reached through the host's instance-access feature; the editor
-// is the client's (created at most once per instance), opened as an X11
-// child of the host's parent window.
+// LV2Client's user-interface side and the UI handles (LV2UI). A UI finds its
+// instance through the host's instance-access feature; the editor is the
+// client's (created at most once per instance), opened as an X11 child of
+// the parent window of the UI that owns it.
+#include "framework/formats/lv2/lv2ui.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 
 #include <lv2/instance-access/instance-access.h>
 
@@ -14,8 +17,20 @@
 
 namespace fw {
 
-bool LV2Client::instantiateUI(LV2UI_Write_Function write, LV2UI_Controller controller, LV2UI_Widget* widget,
-                              const LV2_Feature* const* features) {
+namespace {
+// The link between every instance and its UIs: a UI reaches its instance
+// only while holding it, and an instance being destroyed takes it to close
+// its window and let go of its UIs. Taken on the host's UI and instantiation
+// threads, never on the audio thread. Recursive: a host may call back into a
+// UI from a callback that the UI calls while holding it (a value written
+// through the write function coming back as a port event).
+std::recursive_mutex uiLink;
+}  // namespace
+
+// ---------------------------------------------------------------- instance side
+
+bool LV2Client::attachUI(LV2UI& ui, LV2UI_Write_Function write, LV2UI_Controller controller, LV2UI_Widget* widget,
+                         const LV2_Feature* const* features) {
     void* parent = const_cast<void*>(lv2::findFeature(features, LV2_UI__parent));
     if (!parent || !widget) return false;
     const auto* resize = static_cast<const LV2UI_Resize*>(lv2::findFeature(features, LV2_UI__resize));
@@ -23,18 +38,20 @@ bool LV2Client::instantiateUI(LV2UI_Write_Function write, LV2UI_Controller contr
 
     IGraphics* editor = client_->createGraphicsFromHost();
     if (!editor) return false;
-    // One window per instance: a second UI replaces the first.
-    if (uiOpen_) cleanupUI();
+    // One window per instance: the newest UI takes it. The older UI's host
+    // still gets what its window's edits left waiting for its idle.
+    closeWindow(true);
     // The host's callbacks are in place before the window's threads start.
-    hostCommand_.attach(write, controller, touch, resize);
-    client_->setHostCommand(&hostCommand_);
+    ui.hostCommand_.attach(write, controller, touch, resize);
+    client_->setHostCommand(&ui.hostCommand_);
     void* window = editor->openUI(parent, nullptr, GraphicsBackend::x11);
     if (!window) {
         client_->setHostCommand(nullptr);
-        hostCommand_.detach();
+        ui.hostCommand_.detach();
         return false;
     }
-    uiOpen_ = true;
+    windowOwner_ = &ui;
+    uis_.push_back(&ui);
     *widget = window;
 
     if (resize && resize->ui_resize) {
@@ -45,17 +62,29 @@ bool LV2Client::instantiateUI(LV2UI_Write_Function write, LV2UI_Controller contr
     return true;
 }
 
-void LV2Client::cleanupUI() {
-    if (!uiOpen_) return;
-    // The window goes first, so no edit can reach a host that has let go of the UI.
+void LV2Client::closeWindow(bool deliverWaiting) {
+    LV2UI* owner = windowOwner_;
+    if (!owner) return;
+    // The window goes first, so no edit can reach a host that has let go of
+    // the UI; closing ends a drag's gesture, which still reaches the owner.
     if (IGraphics* editor = client_->graphics()) editor->closeUI();
     client_->setHostCommand(nullptr);
-    hostCommand_.detach();
-    uiOpen_ = false;
+    windowOwner_ = nullptr;
+    if (deliverWaiting) owner->hostCommand_.deliverWaiting();
+    owner->hostCommand_.detach();
 }
 
-void LV2Client::idleUI() {
-    if (uiOpen_) hostCommand_.idle();
+void LV2Client::detachUI(LV2UI& ui) {
+    if (windowOwner_ == &ui) closeWindow(false);
+    std::erase(uis_, &ui);
+    ui.instance_ = nullptr;
+}
+
+void LV2Client::releaseUIs() {
+    std::lock_guard<std::recursive_mutex> link(uiLink);
+    closeWindow(false);
+    for (LV2UI* ui : uis_) ui->instance_ = nullptr;
+    uis_.clear();
 }
 
 void LV2Client::portEventUI(uint32_t port, uint32_t bufferSize, uint32_t format, const void* buffer) {
@@ -66,6 +95,33 @@ void LV2Client::portEventUI(uint32_t port, uint32_t bufferSize, uint32_t format,
     std::memcpy(&v, buffer, sizeof v);
     if (std::isnan(v)) return;
     if (Parameter* p = client_->param(static_cast<int>(port))) p->setFromHost(std::clamp(static_cast<double>(v), 0.0, 1.0));
+}
+
+// ---------------------------------------------------------------- UI handle
+
+LV2UI::~LV2UI() {
+    std::lock_guard<std::recursive_mutex> link(uiLink);
+    if (instance_) instance_->detachUI(*this);
+}
+
+bool LV2UI::open(LV2UI_Write_Function write, LV2UI_Controller controller, LV2UI_Widget* widget,
+                 const LV2_Feature* const* features) {
+    std::lock_guard<std::recursive_mutex> link(uiLink);
+    if (instance_ && instance_->attachUI(*this, write, controller, widget, features)) return true;
+    instance_ = nullptr;
+    return false;
+}
+
+void LV2UI::portEvent(uint32_t port, uint32_t bufferSize, uint32_t format, const void* buffer) {
+    std::lock_guard<std::recursive_mutex> link(uiLink);
+    if (instance_) instance_->portEventUI(port, bufferSize, format, buffer);
+}
+
+void LV2UI::idle() {
+    // A UI without the window has nothing to hand over; its host callbacks
+    // are let go of when the window leaves it.
+    std::lock_guard<std::recursive_mutex> link(uiLink);
+    if (instance_ && instance_->ownsWindow(*this)) hostCommand_.idle();
 }
 
 namespace lv2 {
@@ -82,7 +138,7 @@ const LV2UI_Resize kUIResize = {nullptr, &uiResize};
 // [host UI thread] The editor's requests reach the host here, on its thread.
 int uiIdle(LV2UI_Handle ui) {
     FPControlGuard guard;
-    if (ui) static_cast<LV2Client*>(ui)->idleUI();
+    if (ui) static_cast<LV2UI*>(ui)->idle();
     return 0;
 }
 
@@ -95,17 +151,20 @@ LV2UI_Handle instantiateUI(const LV2UI_Descriptor* descriptor, const char* plugi
     FPControlGuard guard;
     auto* instance = static_cast<LV2Client*>(const_cast<void*>(findFeature(features, LV2_INSTANCE_ACCESS_URI)));
     if (!instance) return nullptr;
-    return instance->instantiateUI(write, controller, widget, features) ? instance : nullptr;
+    auto* ui = mallocNew<LV2UI>(*instance);
+    if (ui->open(write, controller, widget, features)) return ui;
+    destroyFree(ui);
+    return nullptr;
 }
 
 void cleanupUI(LV2UI_Handle ui) {
     FPControlGuard guard;
-    if (ui) static_cast<LV2Client*>(ui)->cleanupUI();
+    destroyFree(static_cast<LV2UI*>(ui));
 }
 
 void port_eventUI(LV2UI_Handle ui, uint32_t port, uint32_t bufferSize, uint32_t format, const void* buffer) {
     FPControlGuard guard;
-    if (ui) static_cast<LV2Client*>(ui)->portEventUI(port, bufferSize, format, buffer);
+    if (ui) static_cast<LV2UI*>(ui)->portEvent(port, bufferSize, format, buffer);
 }
 
 const void* extensionDataUI(const char* uri) {
