@@ -14,8 +14,9 @@
 // accepted factory is the one its id names; an accepted plug-in or provider
 // is a working instance with the one descriptor, which initializes, does its
 // work (the plug-in activates and processes finite audio, the provider lists
-// its presets) and is destroyed giving back every byte it took; a refused
-// lookup takes nothing; only index 0 names a descriptor, always the same
+// its presets) and is destroyed giving back every block it took (each block
+// the lookup allocates on the fuzzer's thread is freed again, see
+// tests/fuzz/heap_balance.h); a refused lookup keeps nothing; only index 0 names a descriptor, always the same
 // record. Every call leaves the caller's MXCSR and x87 control word as they
 // were.
 #include <cmath>
@@ -207,7 +208,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Host host;
     Indexer indexer;
 
-    const size_t heapBefore = heapbalance::inUse();
+    heapbalance::Meter heap;
     {
         testsupport::CallerFP fp;
         switch (mode) {
@@ -257,7 +258,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         }
     }
-    const size_t heapAfter = heapbalance::inUse();
-    FUZZ_CHECK(heapAfter == heapBefore, "the lookup kept %ld of the heap", static_cast<long>(heapAfter - heapBefore));
+    const heapbalance::Kept kept = heap.kept();
+    FUZZ_CHECK(kept.complete, "more blocks were live at once than the meter can follow");
+    FUZZ_CHECK(kept.blocks == 0, "the lookup kept %ld block(s), %ld bytes, of the heap", kept.blocks, kept.bytes);
     return 0;
 }
