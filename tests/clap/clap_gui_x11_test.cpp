@@ -1,6 +1,6 @@
 // clap.gui of the built plug-in as an embedding host uses it, on this
-// program's Xvfb: the window API, the editor's sizes, the window parented to
-// the host's, hidden, shown and destroyed; a knob drag going out to the host
+// program's Xvfb: the window API, the editor's sizes and resize hints, the
+// window parented to the host's, hidden, shown and destroyed; a knob drag going out to the host
 // as gesture and value events after a flush request, host values ignored
 // while the drag lasts; the corner asking the host for a size; and the
 // editor opened and closed while audio runs on another thread.
@@ -8,7 +8,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <numeric>
+#include <string>
 #include <thread>
+#include <utility>
 
 #include "client/main.h"
 #include "tests/clap/clap_test_host.h"
@@ -21,6 +25,25 @@ using namespace x11test;
 
 constexpr int kMixX = 477, kMixY = 429;  // the Mix knob at the default size
 constexpr int kNoticeX = 355, kNoticeY = 200;
+
+constexpr std::pair<uint32_t, uint32_t> kSixSizes[] = {{478, 293}, {551, 338}, {625, 383},
+                                                       {735, 450}, {919, 563}, {1103, 675}};
+
+// Sizes a host asks for, and what adjust_size answers: the largest of the
+// six that fits, or (fits false) the smallest when none does.
+struct SizeCase {
+    uint32_t w, h, fitW, fitH;
+    bool fits;
+};
+constexpr SizeCase kSizeCases[] = {
+    {735, 450, 735, 450, true},          {1000, 700, 919, 563, true},    {900, 560, 735, 450, true},
+    {1103, 400, 625, 383, true},         {1103, 675, 1103, 675, true},   {1102, 675, 919, 563, true},
+    {478, 293, 478, 293, true},          {551, 338, 551, 338, true},     {600, 380, 551, 338, true},
+    {800, 490, 735, 450, true},          {2000, 2000, 1103, 675, true},  {5000, 300, 478, 293, true},
+    {0xFFFFFFFFu, 0xFFFFFFFFu, 1103, 675, true},
+    {5, 5, 478, 293, false},             {0, 0, 478, 293, false},        {477, 293, 478, 293, false},
+    {478, 292, 478, 293, false},         {300, 5000, 478, 293, false},
+};
 
 class CLAPGuiTest : public ::testing::Test {
 protected:
@@ -119,32 +142,68 @@ TEST_F(CLAPGuiTest, OnlyEmbeddedX11IsSupported) {
     EXPECT_FALSE(gui_->set_transient(plugin_, &window));
 }
 
-TEST_F(CLAPGuiTest, TheEditorHasSixSizesAndSnapsToTheNearest) {
+TEST_F(CLAPGuiTest, AdjustSizeAnswersTheLargestSizeThatFitsAndSetSizeTakesOnlyTheSix) {
     uint32_t w = 0, h = 0;
     EXPECT_FALSE(gui_->get_size(plugin_, &w, &h)) << "before create";
     ASSERT_TRUE(gui_->create(plugin_, kWindowApiX11, false));
     ASSERT_TRUE(gui_->get_size(plugin_, &w, &h));
     EXPECT_EQ(std::make_pair(w, h), std::make_pair(735u, 450u));
     EXPECT_TRUE(gui_->can_resize(plugin_));
-    clap_gui_resize_hints hints;
-    EXPECT_FALSE(gui_->get_resize_hints(plugin_, &hints));
-    const struct {
-        uint32_t w, h, expectW, expectH;
-    } cases[] = {{735, 450, 735, 450},   {478, 293, 478, 293},     {500, 300, 478, 293},
-                 {1000, 600, 919, 563},  {1103, 675, 1103, 675},   {2000, 2000, 1103, 675},
-                 {0, 0, 478, 293},       {600, 380, 625, 383},     {0xFFFFFFFFu, 0xFFFFFFFFu, 1103, 675},
-                 {551, 338, 551, 338},   {800, 490, 735, 450}};
-    for (const auto& c : cases) {
-        uint32_t aw = c.w, ah = c.h;
-        ASSERT_TRUE(gui_->adjust_size(plugin_, &aw, &ah)) << c.w << "x" << c.h;
-        EXPECT_EQ(std::make_pair(aw, ah), std::make_pair(c.expectW, c.expectH)) << c.w << "x" << c.h;
-        // set_size takes the nearest size and says whether it is the one asked for.
-        EXPECT_EQ(gui_->set_size(plugin_, c.w, c.h), c.w == c.expectW && c.h == c.expectH) << c.w << "x" << c.h;
-        ASSERT_TRUE(gui_->get_size(plugin_, &w, &h));
-        EXPECT_EQ(std::make_pair(w, h), std::make_pair(c.expectW, c.expectH)) << c.w << "x" << c.h;
+    // Without a window, then with the window open.
+    for (const bool withWindow : {false, true}) {
+        SCOPED_TRACE(withWindow ? "window open" : "no window");
+        if (withWindow) {
+            ASSERT_TRUE(setParent(parent_));
+            ASSERT_TRUE(gui_->show(plugin_));
+        }
+        for (const SizeCase& c : kSizeCases) {
+            SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+            // Each case starts from a size other than its answer.
+            const auto before = c.fitW == 919 ? std::make_pair(551u, 338u) : std::make_pair(919u, 563u);
+            ASSERT_TRUE(gui_->set_size(plugin_, before.first, before.second));
+            uint32_t aw = c.w, ah = c.h;
+            EXPECT_EQ(gui_->adjust_size(plugin_, &aw, &ah), c.fits);
+            EXPECT_EQ(std::make_pair(aw, ah), std::make_pair(c.fitW, c.fitH));
+            if (c.fits) {
+                EXPECT_TRUE(aw <= c.w && ah <= c.h) << "the answer fits";
+            } else {
+                EXPECT_EQ(std::make_pair(aw, ah), std::make_pair(478u, 293u)) << "none fits: the smallest";
+            }
+            // set_size takes only one of the six; a refused size changes nothing.
+            const bool isOneOfTheSix = c.fits && aw == c.w && ah == c.h;
+            EXPECT_EQ(gui_->set_size(plugin_, c.w, c.h), isOneOfTheSix);
+            const auto now = isOneOfTheSix ? std::make_pair(c.w, c.h) : before;
+            ASSERT_TRUE(gui_->get_size(plugin_, &w, &h));
+            EXPECT_EQ(std::make_pair(w, h), now);
+            if (withWindow) {
+                EXPECT_TRUE(childHasSize(static_cast<int>(now.first), static_cast<int>(now.second)));
+            }
+        }
     }
-    EXPECT_FALSE(gui_->adjust_size(plugin_, nullptr, &h));
+    uint32_t aw = 1000, ah = 700;
+    EXPECT_FALSE(gui_->adjust_size(plugin_, nullptr, &ah));
+    EXPECT_FALSE(gui_->adjust_size(plugin_, &aw, nullptr));
     EXPECT_FALSE(gui_->get_size(plugin_, &w, nullptr));
+    gui_->destroy(plugin_);
+}
+
+TEST_F(CLAPGuiTest, TheResizeHintsDescribeTheSixSizes) {
+    clap_gui_resize_hints hints{};
+    EXPECT_FALSE(gui_->get_resize_hints(plugin_, &hints)) << "before create";
+    ASSERT_TRUE(gui_->create(plugin_, kWindowApiX11, false));
+    hints = {};
+    ASSERT_TRUE(gui_->get_resize_hints(plugin_, &hints));
+    EXPECT_TRUE(hints.can_resize_horizontally);
+    EXPECT_TRUE(hints.can_resize_vertically);
+    EXPECT_TRUE(hints.preserve_aspect_ratio);
+    // 735 : 450 in lowest terms; every size keeps it to the pixel.
+    EXPECT_EQ(hints.aspect_ratio_width, 735u / std::gcd(735u, 450u));
+    EXPECT_EQ(hints.aspect_ratio_height, 450u / std::gcd(735u, 450u));
+    for (const auto& [sw, sh] : kSixSizes) {
+        const double h = static_cast<double>(sw) * hints.aspect_ratio_height / hints.aspect_ratio_width;
+        EXPECT_LE(std::fabs(h - sh), 1.0) << sw << "x" << sh;
+    }
+    EXPECT_FALSE(gui_->get_resize_hints(plugin_, nullptr));
 }
 
 TEST_F(CLAPGuiTest, TheWindowIsAChildOfTheHostsAndFollowsHideShowAndDestroy) {

@@ -27,6 +27,17 @@ constexpr ParamID kMix = 8;
 constexpr int kMixX = 477, kMixY = 429;  // the Mix knob at the default size
 constexpr int kNoticeX = 355, kNoticeY = 200;
 
+// Rectangles a host offers, and the largest of the editor's six sizes that
+// fits in each (the smallest where none fits).
+struct SizeCase {
+    int w, h, validW, validH;
+};
+constexpr SizeCase kSizeCases[] = {
+    {735, 450, 735, 450},   {1000, 700, 919, 563},  {900, 560, 735, 450},   {1103, 400, 625, 383},
+    {1103, 675, 1103, 675}, {1102, 675, 919, 563},  {5000, 5000, 1103, 675}, {5000, 300, 478, 293},
+    {920, 560, 735, 450},   {100, 100, 478, 293},   {477, 293, 478, 293},   {551, 338, 551, 338},
+};
+
 class ViewTest : public LibraryTest {
 protected:
     void SetUp() override {
@@ -126,16 +137,18 @@ TEST_F(ViewTest, TheViewSpeaksX11AndGivesTheEditorsSizes) {
     EXPECT_EQ(r.right - r.left, 735);
     EXPECT_EQ(r.bottom - r.top, 450);
     EXPECT_EQ(v->canResize(), kResultTrue);
-    struct Case {
-        int w, h, validW, validH;
-    } cases[] = {{735, 450, 735, 450}, {1000, 700, 1103, 675}, {100, 100, 478, 293},
-                 {920, 560, 919, 563}, {5000, 5000, 1103, 675}};
-    for (const Case& c : cases) {
+    // The rectangle becomes the largest of the six sizes that fits in it
+    // (the smallest when none fits), at the same place.
+    for (const SizeCase& c : kSizeCases) {
         ViewRect want{10, 20, 10 + c.w, 20 + c.h};
         ASSERT_EQ(v->checkSizeConstraint(&want), kResultTrue);
         EXPECT_EQ(want.left, 10);
-        EXPECT_EQ(want.right - want.left, c.validW) << c.w << "x" << c.h;
-        EXPECT_EQ(want.bottom - want.top, c.validH) << c.w << "x" << c.h;
+        EXPECT_EQ(want.top, 20);
+        const int w = want.right - want.left, h = want.bottom - want.top;
+        EXPECT_EQ(std::make_pair(w, h), std::make_pair(c.validW, c.validH)) << c.w << "x" << c.h;
+        EXPECT_TRUE((w <= c.w && h <= c.h) || (w == 478 && h == 293)) << c.w << "x" << c.h;
+        ASSERT_EQ(v->getSize(&r), kResultOk);
+        EXPECT_EQ(r.right - r.left, 735) << "asking changes nothing";
     }
     // Nothing opens for another window system or without a parent.
     EXPECT_EQ(v->attached(asHandle(parent_), kPlatformTypeHWND), kResultFalse);
@@ -216,6 +229,21 @@ TEST_F(ViewTest, ASizeTheHostSetsIsTheViewsAtOnce) {
         EXPECT_EQ(size.bottom - size.top, h);
     }
     EXPECT_TRUE(pumpUntil([&] { return childHasSize(1103, 675); }));
+}
+
+TEST_F(ViewTest, AHostSizeBetweenTheSixIsTheEditorsAndTheViewsAlike) {
+    attach();
+    // The host sized its window to the rectangle: the editor takes the
+    // largest size it shows whole, and the view tells that size.
+    for (const SizeCase& c : kSizeCases) {
+        ViewRect set{0, 0, c.w, c.h};
+        ASSERT_EQ(view_->onSize(&set), kResultOk);
+        ViewRect size{};
+        ASSERT_EQ(view_->getSize(&size), kResultOk);
+        EXPECT_EQ(std::make_pair(size.right - size.left, size.bottom - size.top), std::make_pair(c.validW, c.validH))
+            << c.w << "x" << c.h;
+        EXPECT_TRUE(childHasSize(c.validW, c.validH)) << c.w << "x" << c.h;
+    }
 }
 
 TEST_F(ViewTest, TheCornerAsksTheFrameAndTheHostsAnswerHolds) {

@@ -159,8 +159,11 @@ tresult VST3View::onSize(ViewRect* newSize) {
     if (!newSize) return kInvalidArgument;
     IGraphics* e = editor();
     if (!e) return kResultFalse;
-    const int w = newSize->right - newSize->left, h = newSize->bottom - newSize->top;
+    int w = newSize->right - newSize->left, h = newSize->bottom - newSize->top;
     if (w <= 0 || h <= 0) return kInvalidArgument;
+    // The host's area holds the largest of the editor's sizes that fits in
+    // it (the smallest when none does); getSize tells that one.
+    e->getMaxSmallerValidSize(&w, &h);
     hostWidth_.store(w);
     hostHeight_.store(h);
     e->nativeWindowResize(w, h);
@@ -176,6 +179,8 @@ tresult VST3View::checkSizeConstraint(ViewRect* rect) {
     if (!rect) return kInvalidArgument;
     IGraphics* e = editor();
     if (!e) return kResultFalse;
+    // The largest of the editor's sizes that fits in the rectangle; the
+    // smallest when none does (the host asks again, or lives with it).
     int w = rect->right - rect->left, h = rect->bottom - rect->top;
     e->getMaxSmallerValidSize(&w, &h);
     rect->right = rect->left + w;

@@ -6,6 +6,10 @@
 // opens the editor's platform window under the host's parent window,
 // removing closes only that window.
 //
+// Sizes: onSize and checkSizeConstraint answer the largest of the editor's
+// sizes that fits in the host's rectangle (the smallest when none fits), and
+// getSize tells the size the editor takes.
+//
 // On Linux the view asks its frame for the host's run loop and, while
 // attached, keeps a timer there (the view's ITimerHandler): the timer drains
 // the editor's requests to the host on the host's UI thread.
@@ -82,8 +86,9 @@ private:
     vst3::Linux::IRunLoop* runLoop_ = nullptr;     // one reference held
     bool timerRegistered_ = false;
     bool attached_ = false;
-    // The size the host last gave or took; written by onSize, which a host
-    // without a run loop may call on the editor's thread.
+    // The editor's size for the rectangle the host last gave, or the size it
+    // granted; written by onSize, which a host without a run loop may call on
+    // the editor's thread.
     std::atomic<int> hostWidth_{0}, hostHeight_{0};
 };
 
