@@ -1,6 +1,7 @@
 // clap.gui of the built plug-in as an embedding host uses it, on this
 // program's Xvfb: the window API, the editor's sizes and resize hints, the
-// window parented to the host's, hidden, shown and destroyed; a knob drag going out to the host
+// window parented to the host's, hidden, shown and destroyed, two instances'
+// editors side by side; a knob drag going out to the host
 // as gesture and value events after a flush request, host values ignored
 // while the drag lasts; the corner asking the host for a size; and the
 // editor opened and closed while audio runs on another thread.
@@ -15,6 +16,7 @@
 #include <utility>
 
 #include "client/main.h"
+#include "editor/offscreeneditor.h"
 #include "tests/clap/clap_test_host.h"
 #include "tests/window/x11_test_support.h"
 
@@ -70,13 +72,28 @@ protected:
         return gui_->set_parent(plugin_, &window);
     }
     // The editor's window: the one child of the parent.
-    Window child() {
+    Window child() { return childOf(parent_); }
+    // The one child of a window, or 0.
+    Window childOf(Window w) {
+        XSync(display_, False);
         Window root, parent, *children = nullptr;
         unsigned n = 0;
-        XQueryTree(display_, parent_, &root, &parent, &children, &n);
+        XQueryTree(display_, w, &root, &parent, &children, &n);
         const Window c = n == 1 ? children[0] : 0;
         if (children) XFree(children);
         return c;
+    }
+    // A host window beside the first one's editor, not over it (the X
+    // server reads no pixels of a window where another lies on it), the
+    // pointer over neither.
+    Window secondParent() {
+        const Window w = createParent(display_, 860, 540, 740, 460);
+        pointerTo(display_, parent_, 1290, 20);
+        return w;
+    }
+    bool isViewable(Window w) {
+        XWindowAttributes a{};
+        return XGetWindowAttributes(display_, w, &a) && a.map_state == IsViewable;
     }
     unsigned children() {
         XSync(display_, False);
@@ -204,6 +221,82 @@ TEST_F(CLAPGuiTest, TheResizeHintsDescribeTheSixSizes) {
         EXPECT_LE(std::fabs(h - sh), 1.0) << sw << "x" << sh;
     }
     EXPECT_FALSE(gui_->get_resize_hints(plugin_, nullptr));
+}
+
+TEST_F(CLAPGuiTest, EachInstanceHasAnEditorOfItsOwnAndDestroyingOneGuiLeavesTheOther) {
+    open();
+    // A second instance, its gui in a window of its own, at another size.
+    TestHost host2;
+    auto second = std::make_unique<Instance>(lib_, host2);
+    ASSERT_TRUE(second->initialized);
+    const clap_plugin_gui* gui2 = second->gui();
+    const Window parent2 = secondParent();
+    ASSERT_TRUE(gui2->create(second->plugin, kWindowApiX11, false));
+    ASSERT_TRUE(gui2->set_size(second->plugin, 478, 293));
+    clap_window window{};
+    window.api = kWindowApiX11;
+    window.x11 = parent2;
+    ASSERT_TRUE(gui2->set_parent(second->plugin, &window));
+    ASSERT_TRUE(gui2->show(second->plugin));
+    EXPECT_EQ(children(), 1u);
+    const Window child2 = childOf(parent2);
+    ASSERT_NE(child2, 0u);
+    ovf::OffscreenEditor small, large;
+    small.resize(478, 293);
+    small.paintAll();
+    large.resize(735, 450);
+    large.paintAll();
+    const auto shows = [&](Window w, ovf::OffscreenEditor& twin) {
+        return waitUntil([&] { return isViewable(w); }) &&
+               waitForPixels(display_, w, [&] { return twin.image(); });
+    };
+    EXPECT_TRUE(shows(child2, small));
+    uint32_t w = 0, h = 0;
+    ASSERT_TRUE(gui_->get_size(plugin_, &w, &h));
+    EXPECT_EQ(std::make_pair(w, h), std::make_pair(735u, 450u)) << "the first editor keeps its size";
+    // The first instance's gui destroyed, created and shown again: the
+    // second window stays mapped and drawn throughout.
+    gui_->destroy(plugin_);
+    EXPECT_EQ(children(), 0u);
+    EXPECT_TRUE(shows(child2, small));
+    open();
+    EXPECT_TRUE(shows(child(), large));
+    EXPECT_TRUE(shows(child2, small));
+    // The second instance goes with its gui open: the first one's window stays.
+    second.reset();
+    EXPECT_EQ(childOf(parent2), 0u);
+    EXPECT_TRUE(shows(child(), large));
+    XDestroyWindow(display_, parent2);
+}
+
+TEST_F(CLAPGuiTest, CreateDestroyCreateShowsTheEditorEachTime) {
+    ovf::OffscreenEditor twin;
+    twin.resize(735, 450);
+    twin.paintAll();
+    const Window parent2 = secondParent();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        open();
+        const Window c = child();
+        EXPECT_TRUE(waitUntil([&] { return isViewable(c); }));
+        EXPECT_TRUE(waitForPixels(display_, c, [&] { return twin.image(); }));
+        if (round == 1) {
+            // The host moves the editor to another window of its own.
+            ASSERT_TRUE(setParent(parent2));
+            EXPECT_EQ(children(), 0u);
+            const Window c2 = childOf(parent2);
+            ASSERT_NE(c2, 0u);
+            EXPECT_TRUE(waitForPixels(display_, c2, [&] { return twin.image(); }));
+        }
+        if (round == 2) {
+            EXPECT_TRUE(gui_->hide(plugin_));
+        }
+        gui_->destroy(plugin_);
+        EXPECT_EQ(children(), 0u);
+        EXPECT_EQ(childOf(parent2), 0u);
+        EXPECT_FALSE(gui_->show(plugin_)) << "destroyed";
+    }
+    XDestroyWindow(display_, parent2);
 }
 
 TEST_F(CLAPGuiTest, TheWindowIsAChildOfTheHostsAndFollowsHideShowAndDestroy) {

@@ -79,14 +79,20 @@ protected:
         child_ = onlyChild();
         ASSERT_NE(child_, 0u);
     }
-    Window onlyChild() {
+    Window onlyChild() { return onlyChildOf(parent_); }
+    // The one child of a window, or 0.
+    Window onlyChildOf(Window w) {
         XSync(display_, False);
         Window root, parent, *children = nullptr;
         unsigned n = 0;
-        XQueryTree(display_, parent_, &root, &parent, &children, &n);
-        const Window w = n == 1 ? children[0] : 0;
+        XQueryTree(display_, w, &root, &parent, &children, &n);
+        const Window c = n == 1 ? children[0] : 0;
         if (children) XFree(children);
-        return w;
+        return c;
+    }
+    bool isViewable(Window w) {
+        XWindowAttributes a{};
+        return XGetWindowAttributes(display_, w, &a) && a.map_state == IsViewable;
     }
     unsigned childrenOfParent() {
         XSync(display_, False);
@@ -315,11 +321,96 @@ TEST_F(ViewTest, ASecondViewTakesTheWindowOver) {
     EXPECT_EQ(childrenOfParent(), 1u);
     EXPECT_EQ(frame_.timers(), 0u);
     EXPECT_EQ(frame2.timers(), 1u);
-    EXPECT_EQ(view_->removed(), kResultFalse) << "the first view has nothing open any more";
+    EXPECT_EQ(view_->removed(), kResultOk) << "the host attached it: removing it succeeds";
+    EXPECT_EQ(childrenOfParent(), 1u) << "and leaves the second view's window";
+    EXPECT_EQ(view_->removed(), kResultFalse) << "removed once";
     second->removed();
+    EXPECT_EQ(childrenOfParent(), 0u);
     second->setFrame(nullptr);
     second->release();
     EXPECT_EQ(frame2.refs(), 1u);
+}
+
+TEST_F(ViewTest, AnOlderViewNeverTouchesTheNewerOnesWindow) {
+    // Two host windows, a view of the same controller in each, attached in turn.
+    attach();
+    const Window parent2 = createParent(display_, 1150, 700, 400, 60);
+    IPlugView* second = createView();
+    PlugFrame frame2;
+    ASSERT_EQ(second->setFrame(frame2.frame()), kResultOk);
+    ASSERT_EQ(second->attached(asHandle(parent2), kPlatformTypeX11EmbedWindowID), kResultOk);
+    EXPECT_EQ(childrenOfParent(), 0u) << "one window: the newest view has it";
+    const Window child2 = onlyChildOf(parent2);
+    ASSERT_NE(child2, 0u);
+    ovf::OffscreenEditor twin;
+    twin.resize(735, 450);
+    twin.paintAll();
+    const auto showsTheEditor = [&] {
+        return waitUntil([&] {
+                   int w = 0, h = 0;
+                   return isViewable(child2) && windowSize(display_, child2, &w, &h) && w == 735 && h == 450;
+               }) &&
+               waitForPixels(display_, child2, [&] { return twin.image(); });
+    };
+    ASSERT_TRUE(showsTheEditor());
+    // The first host resizes its (empty) window and moves its view to another frame.
+    ViewRect r{0, 0, 919, 563};
+    EXPECT_EQ(view_->onSize(&r), kResultOk);
+    PlugFrame frame3;
+    EXPECT_EQ(view_->setFrame(frame3.frame()), kResultOk);
+    EXPECT_EQ(frame3.timers(), 0u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    frame2.pump();
+    ASSERT_EQ(second->getSize(&r), kResultOk);
+    EXPECT_EQ(std::make_pair(r.right - r.left, r.bottom - r.top), std::make_pair(735, 450));
+    EXPECT_TRUE(showsTheEditor()) << "an older view's size is not the newer one's";
+    // Removed and released, the first view leaves the second's window mapped and drawn.
+    EXPECT_EQ(view_->removed(), kResultOk);
+    EXPECT_EQ(view_->setFrame(nullptr), kResultOk);
+    view_->release();
+    view_ = nullptr;
+    EXPECT_EQ(frame2.timers(), 1u);
+    EXPECT_TRUE(showsTheEditor());
+    // The editor's requests go to the second view's frame.
+    drag(display_, child2, 725, 440, 725 + 184, 440 + 113, 8);  // to 919 x 563
+    EXPECT_TRUE(pumpUntil([&] {
+        frame2.pump();
+        const auto sizes = frame2.resizes();
+        return !sizes.empty() && sizes.back().width == 919;
+    }));
+    EXPECT_TRUE(frame_.resizes().empty());
+    EXPECT_TRUE(frame3.resizes().empty());
+    // The second view removed: its window goes.
+    EXPECT_EQ(second->removed(), kResultOk);
+    EXPECT_EQ(onlyChildOf(parent2), 0u);
+    EXPECT_EQ(frame2.timers(), 0u);
+    second->setFrame(nullptr);
+    second->release();
+    EXPECT_EQ(frame2.refs(), 1u);
+    EXPECT_EQ(frame3.refs(), 1u);
+    XDestroyWindow(display_, parent2);
+}
+
+TEST_F(ViewTest, AViewAttachedAgainTakesTheWindowBack) {
+    attach();
+    IPlugView* second = createView();
+    PlugFrame frame2;
+    second->setFrame(frame2.frame());
+    const Window parent2 = createParent(display_, 1150, 700, 400, 60);
+    ASSERT_EQ(second->attached(asHandle(parent2), kPlatformTypeX11EmbedWindowID), kResultOk);
+    // The first host shows its view again: the newest attachment has the window.
+    ASSERT_EQ(view_->attached(asHandle(parent_), kPlatformTypeX11EmbedWindowID), kResultOk);
+    child_ = onlyChild();
+    ASSERT_NE(child_, 0u);
+    EXPECT_EQ(onlyChildOf(parent2), 0u);
+    EXPECT_EQ(frame_.timers(), 1u);
+    EXPECT_EQ(frame2.timers(), 0u);
+    EXPECT_EQ(second->removed(), kResultOk);
+    second->setFrame(nullptr);
+    second->release();
+    EXPECT_TRUE(waitUntil([&] { return isViewable(child_); })) << "the second view's going leaves the first one's window";
+    EXPECT_TRUE(childHasSize(735, 450));
+    XDestroyWindow(display_, parent2);
 }
 
 TEST_F(ViewTest, TheEditorOpensAndClosesWhileAudioRuns) {

@@ -11,6 +11,11 @@
 // changing anything, and the resize hints say that both sides change
 // together at the sizes' aspect ratio.
 //
+// One editor per instance, in at most one window: each instance's window
+// belongs to that instance's editor alone, so destroying one instance's gui
+// leaves every other instance's window as it is. A gui created again after
+// destroy opens the same editor, at the size it had.
+//
 // Edits made in the editor arrive on the editor's thread (on Linux the
 // window's own event thread). They travel editor → audio through a queue,
 // go out to the host as gesture and value events on the next process or
