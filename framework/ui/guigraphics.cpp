@@ -99,9 +99,15 @@ void GUIGraphics::getGUISize(int* width, int* height) {
 
 void GUIGraphics::getDesiredGUISize(int* width, int* height) { getGUISize(width, height); }
 
-void GUIGraphics::getMaxSmallerValidSize(int* width, int* height) { constraints_.nearestValidSize(width, height); }
+bool GUIGraphics::getMaxSmallerValidSize(int* width, int* height) {
+    return constraints_.largestSizeWithin(width, height);
+}
 
 bool GUIGraphics::isResizeable() { return constraints_.canResize(); }
+
+bool GUIGraphics::getPreservedAspectRatio(int* width, int* height) {
+    return constraints_.canResize() && constraints_.aspectRatio(width, height);
+}
 
 bool GUIGraphics::nativeWindowResize(int width, int height) {
     constraints_.nearestValidSize(&width, &height);

@@ -47,6 +47,9 @@
 // (the resizer widget, through UIContext) makes the size valid, asks the host
 // (the client's IHostCommand, when setClient was given one), then resizes the
 // platform window, or, with no window open, the editor itself.
+// nativeWindowResize (the host) takes the nearest valid size;
+// getMaxSmallerValidSize tells a host which valid size fits in an area it
+// offers (the largest that fits, or the smallest when none does).
 //
 // Offscreen: without a window, a test or a tool calls the windowListener()
 // operations itself (OffscreenHost in offscreen.h wraps them) and reads
@@ -94,8 +97,9 @@ public:
     void closeUI() override;
     void getGUISize(int* width, int* height) override;
     void getDesiredGUISize(int* width, int* height) override;
-    void getMaxSmallerValidSize(int* width, int* height) override;
+    bool getMaxSmallerValidSize(int* width, int* height) override;
     bool isResizeable() override;
+    bool getPreservedAspectRatio(int* width, int* height) override;
     bool nativeWindowResize(int width, int height) override;
 
     // ---- configuration [UI thread] ----

@@ -1,6 +1,7 @@
 #include "framework/ui/sizeconstraints.h"
 
 #include <cmath>
+#include <numeric>
 
 namespace fw {
 
@@ -57,6 +58,26 @@ int SizeConstraints::nearestRatioIndex(int width, int height) const {
 
 void SizeConstraints::nearestValidSize(int* width, int* height) const {
     sizeAt(nearestRatioIndex(*width, *height), width, height);
+}
+
+bool SizeConstraints::largestSizeWithin(int* width, int* height) const {
+    int fitting = -1, smallest = 0;
+    for (int i = 0; i < numSizes(); ++i) {
+        int w, h;
+        sizeAt(i, &w, &h);
+        if (ratio(i) < ratio(smallest)) smallest = i;
+        if (w <= *width && h <= *height && (fitting < 0 || ratio(i) > ratio(fitting))) fitting = i;
+    }
+    sizeAt(fitting >= 0 ? fitting : smallest, width, height);
+    return fitting >= 0;
+}
+
+bool SizeConstraints::aspectRatio(int* width, int* height) const {
+    if (defaultW_ <= 0 || defaultH_ <= 0) return false;
+    const int d = std::gcd(defaultW_, defaultH_);
+    *width = defaultW_ / d;
+    *height = defaultH_ / d;
+    return true;
 }
 
 }  // namespace fw

@@ -6,6 +6,11 @@
 // the mean of the two requested axis scales (w / defaultWidth and
 // h / defaultHeight); of two equally near ratios, the one listed first.
 // Without ratios the only valid size is the default one.
+//
+// A host that gives the editor an area (a window it sized, a rectangle it
+// offers) asks instead for the largest valid size that fits in it: every
+// size grows with its ratio on both axes, so that is the size of the largest
+// ratio whose size fits in width and height.
 #include <span>
 
 namespace fw {
@@ -32,6 +37,13 @@ public:
     void nearestValidSize(int* width, int* height) const;
     // Index of the ratio nearest to the mean of the axis scales of (width, height).
     int nearestRatioIndex(int width, int height) const;
+    // Replaces (width, height) by the largest valid size that fits in it, and
+    // returns true; when none fits, by the smallest valid size, and returns false.
+    bool largestSizeWithin(int* width, int* height) const;
+    // The width : height ratio that the valid sizes keep, up to their
+    // rounding to whole pixels: the default size's, in lowest terms. False
+    // when the default size is empty.
+    bool aspectRatio(int* width, int* height) const;
 
 private:
     int defaultW_ = 0, defaultH_ = 0;

@@ -1,6 +1,7 @@
 // clap.gui of the built plug-in as an embedding host uses it, on this
-// program's Xvfb: the window API, the editor's sizes, the window parented to
-// the host's, hidden, shown and destroyed; a knob drag going out to the host
+// program's Xvfb: the window API, the editor's sizes and resize hints, the
+// window parented to the host's, hidden, shown and destroyed, two instances'
+// editors side by side; a knob drag going out to the host
 // as gesture and value events after a flush request, host values ignored
 // while the drag lasts; the corner asking the host for a size; and the
 // editor opened and closed while audio runs on another thread.
@@ -8,9 +9,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <numeric>
+#include <string>
 #include <thread>
+#include <utility>
 
 #include "client/main.h"
+#include "editor/offscreeneditor.h"
 #include "tests/clap/clap_test_host.h"
 #include "tests/window/x11_test_support.h"
 
@@ -21,6 +27,25 @@ using namespace x11test;
 
 constexpr int kMixX = 477, kMixY = 429;  // the Mix knob at the default size
 constexpr int kNoticeX = 355, kNoticeY = 200;
+
+constexpr std::pair<uint32_t, uint32_t> kSixSizes[] = {{478, 293}, {551, 338}, {625, 383},
+                                                       {735, 450}, {919, 563}, {1103, 675}};
+
+// Sizes a host asks for, and what adjust_size answers: the largest of the
+// six that fits, or (fits false) the smallest when none does.
+struct SizeCase {
+    uint32_t w, h, fitW, fitH;
+    bool fits;
+};
+constexpr SizeCase kSizeCases[] = {
+    {735, 450, 735, 450, true},          {1000, 700, 919, 563, true},    {900, 560, 735, 450, true},
+    {1103, 400, 625, 383, true},         {1103, 675, 1103, 675, true},   {1102, 675, 919, 563, true},
+    {478, 293, 478, 293, true},          {551, 338, 551, 338, true},     {600, 380, 551, 338, true},
+    {800, 490, 735, 450, true},          {2000, 2000, 1103, 675, true},  {5000, 300, 478, 293, true},
+    {0xFFFFFFFFu, 0xFFFFFFFFu, 1103, 675, true},
+    {5, 5, 478, 293, false},             {0, 0, 478, 293, false},        {477, 293, 478, 293, false},
+    {478, 292, 478, 293, false},         {300, 5000, 478, 293, false},
+};
 
 class CLAPGuiTest : public ::testing::Test {
 protected:
@@ -47,13 +72,28 @@ protected:
         return gui_->set_parent(plugin_, &window);
     }
     // The editor's window: the one child of the parent.
-    Window child() {
+    Window child() { return childOf(parent_); }
+    // The one child of a window, or 0.
+    Window childOf(Window w) {
+        XSync(display_, False);
         Window root, parent, *children = nullptr;
         unsigned n = 0;
-        XQueryTree(display_, parent_, &root, &parent, &children, &n);
+        XQueryTree(display_, w, &root, &parent, &children, &n);
         const Window c = n == 1 ? children[0] : 0;
         if (children) XFree(children);
         return c;
+    }
+    // A host window beside the first one's editor, not over it (the X
+    // server reads no pixels of a window where another lies on it), the
+    // pointer over neither.
+    Window secondParent() {
+        const Window w = createParent(display_, 860, 540, 740, 460);
+        pointerTo(display_, parent_, 1290, 20);
+        return w;
+    }
+    bool isViewable(Window w) {
+        XWindowAttributes a{};
+        return XGetWindowAttributes(display_, w, &a) && a.map_state == IsViewable;
     }
     unsigned children() {
         XSync(display_, False);
@@ -119,32 +159,144 @@ TEST_F(CLAPGuiTest, OnlyEmbeddedX11IsSupported) {
     EXPECT_FALSE(gui_->set_transient(plugin_, &window));
 }
 
-TEST_F(CLAPGuiTest, TheEditorHasSixSizesAndSnapsToTheNearest) {
+TEST_F(CLAPGuiTest, AdjustSizeAnswersTheLargestSizeThatFitsAndSetSizeTakesOnlyTheSix) {
     uint32_t w = 0, h = 0;
     EXPECT_FALSE(gui_->get_size(plugin_, &w, &h)) << "before create";
     ASSERT_TRUE(gui_->create(plugin_, kWindowApiX11, false));
     ASSERT_TRUE(gui_->get_size(plugin_, &w, &h));
     EXPECT_EQ(std::make_pair(w, h), std::make_pair(735u, 450u));
     EXPECT_TRUE(gui_->can_resize(plugin_));
-    clap_gui_resize_hints hints;
-    EXPECT_FALSE(gui_->get_resize_hints(plugin_, &hints));
-    const struct {
-        uint32_t w, h, expectW, expectH;
-    } cases[] = {{735, 450, 735, 450},   {478, 293, 478, 293},     {500, 300, 478, 293},
-                 {1000, 600, 919, 563},  {1103, 675, 1103, 675},   {2000, 2000, 1103, 675},
-                 {0, 0, 478, 293},       {600, 380, 625, 383},     {0xFFFFFFFFu, 0xFFFFFFFFu, 1103, 675},
-                 {551, 338, 551, 338},   {800, 490, 735, 450}};
-    for (const auto& c : cases) {
-        uint32_t aw = c.w, ah = c.h;
-        ASSERT_TRUE(gui_->adjust_size(plugin_, &aw, &ah)) << c.w << "x" << c.h;
-        EXPECT_EQ(std::make_pair(aw, ah), std::make_pair(c.expectW, c.expectH)) << c.w << "x" << c.h;
-        // set_size takes the nearest size and says whether it is the one asked for.
-        EXPECT_EQ(gui_->set_size(plugin_, c.w, c.h), c.w == c.expectW && c.h == c.expectH) << c.w << "x" << c.h;
-        ASSERT_TRUE(gui_->get_size(plugin_, &w, &h));
-        EXPECT_EQ(std::make_pair(w, h), std::make_pair(c.expectW, c.expectH)) << c.w << "x" << c.h;
+    // Without a window, then with the window open.
+    for (const bool withWindow : {false, true}) {
+        SCOPED_TRACE(withWindow ? "window open" : "no window");
+        if (withWindow) {
+            ASSERT_TRUE(setParent(parent_));
+            ASSERT_TRUE(gui_->show(plugin_));
+        }
+        for (const SizeCase& c : kSizeCases) {
+            SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+            // Each case starts from a size other than its answer.
+            const auto before = c.fitW == 919 ? std::make_pair(551u, 338u) : std::make_pair(919u, 563u);
+            ASSERT_TRUE(gui_->set_size(plugin_, before.first, before.second));
+            uint32_t aw = c.w, ah = c.h;
+            EXPECT_EQ(gui_->adjust_size(plugin_, &aw, &ah), c.fits);
+            EXPECT_EQ(std::make_pair(aw, ah), std::make_pair(c.fitW, c.fitH));
+            if (c.fits) {
+                EXPECT_TRUE(aw <= c.w && ah <= c.h) << "the answer fits";
+            } else {
+                EXPECT_EQ(std::make_pair(aw, ah), std::make_pair(478u, 293u)) << "none fits: the smallest";
+            }
+            // set_size takes only one of the six; a refused size changes nothing.
+            const bool isOneOfTheSix = c.fits && aw == c.w && ah == c.h;
+            EXPECT_EQ(gui_->set_size(plugin_, c.w, c.h), isOneOfTheSix);
+            const auto now = isOneOfTheSix ? std::make_pair(c.w, c.h) : before;
+            ASSERT_TRUE(gui_->get_size(plugin_, &w, &h));
+            EXPECT_EQ(std::make_pair(w, h), now);
+            if (withWindow) {
+                EXPECT_TRUE(childHasSize(static_cast<int>(now.first), static_cast<int>(now.second)));
+            }
+        }
     }
-    EXPECT_FALSE(gui_->adjust_size(plugin_, nullptr, &h));
+    uint32_t aw = 1000, ah = 700;
+    EXPECT_FALSE(gui_->adjust_size(plugin_, nullptr, &ah));
+    EXPECT_FALSE(gui_->adjust_size(plugin_, &aw, nullptr));
     EXPECT_FALSE(gui_->get_size(plugin_, &w, nullptr));
+    gui_->destroy(plugin_);
+}
+
+TEST_F(CLAPGuiTest, TheResizeHintsDescribeTheSixSizes) {
+    clap_gui_resize_hints hints{};
+    EXPECT_FALSE(gui_->get_resize_hints(plugin_, &hints)) << "before create";
+    ASSERT_TRUE(gui_->create(plugin_, kWindowApiX11, false));
+    hints = {};
+    ASSERT_TRUE(gui_->get_resize_hints(plugin_, &hints));
+    EXPECT_TRUE(hints.can_resize_horizontally);
+    EXPECT_TRUE(hints.can_resize_vertically);
+    EXPECT_TRUE(hints.preserve_aspect_ratio);
+    // 735 : 450 in lowest terms; every size keeps it to the pixel.
+    EXPECT_EQ(hints.aspect_ratio_width, 735u / std::gcd(735u, 450u));
+    EXPECT_EQ(hints.aspect_ratio_height, 450u / std::gcd(735u, 450u));
+    for (const auto& [sw, sh] : kSixSizes) {
+        const double h = static_cast<double>(sw) * hints.aspect_ratio_height / hints.aspect_ratio_width;
+        EXPECT_LE(std::fabs(h - sh), 1.0) << sw << "x" << sh;
+    }
+    EXPECT_FALSE(gui_->get_resize_hints(plugin_, nullptr));
+}
+
+TEST_F(CLAPGuiTest, EachInstanceHasAnEditorOfItsOwnAndDestroyingOneGuiLeavesTheOther) {
+    open();
+    // A second instance, its gui in a window of its own, at another size.
+    TestHost host2;
+    auto second = std::make_unique<Instance>(lib_, host2);
+    ASSERT_TRUE(second->initialized);
+    const clap_plugin_gui* gui2 = second->gui();
+    const Window parent2 = secondParent();
+    ASSERT_TRUE(gui2->create(second->plugin, kWindowApiX11, false));
+    ASSERT_TRUE(gui2->set_size(second->plugin, 478, 293));
+    clap_window window{};
+    window.api = kWindowApiX11;
+    window.x11 = parent2;
+    ASSERT_TRUE(gui2->set_parent(second->plugin, &window));
+    ASSERT_TRUE(gui2->show(second->plugin));
+    EXPECT_EQ(children(), 1u);
+    const Window child2 = childOf(parent2);
+    ASSERT_NE(child2, 0u);
+    ovf::OffscreenEditor small, large;
+    small.resize(478, 293);
+    small.paintAll();
+    large.resize(735, 450);
+    large.paintAll();
+    const auto shows = [&](Window w, ovf::OffscreenEditor& twin) {
+        return waitUntil([&] { return isViewable(w); }) &&
+               waitForPixels(display_, w, [&] { return twin.image(); });
+    };
+    EXPECT_TRUE(shows(child2, small));
+    uint32_t w = 0, h = 0;
+    ASSERT_TRUE(gui_->get_size(plugin_, &w, &h));
+    EXPECT_EQ(std::make_pair(w, h), std::make_pair(735u, 450u)) << "the first editor keeps its size";
+    // The first instance's gui destroyed, created and shown again: the
+    // second window stays mapped and drawn throughout.
+    gui_->destroy(plugin_);
+    EXPECT_EQ(children(), 0u);
+    EXPECT_TRUE(shows(child2, small));
+    open();
+    EXPECT_TRUE(shows(child(), large));
+    EXPECT_TRUE(shows(child2, small));
+    // The second instance goes with its gui open: the first one's window stays.
+    second.reset();
+    EXPECT_EQ(childOf(parent2), 0u);
+    EXPECT_TRUE(shows(child(), large));
+    XDestroyWindow(display_, parent2);
+}
+
+TEST_F(CLAPGuiTest, CreateDestroyCreateShowsTheEditorEachTime) {
+    ovf::OffscreenEditor twin;
+    twin.resize(735, 450);
+    twin.paintAll();
+    const Window parent2 = secondParent();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        open();
+        const Window c = child();
+        EXPECT_TRUE(waitUntil([&] { return isViewable(c); }));
+        EXPECT_TRUE(waitForPixels(display_, c, [&] { return twin.image(); }));
+        if (round == 1) {
+            // The host moves the editor to another window of its own.
+            ASSERT_TRUE(setParent(parent2));
+            EXPECT_EQ(children(), 0u);
+            const Window c2 = childOf(parent2);
+            ASSERT_NE(c2, 0u);
+            EXPECT_TRUE(waitForPixels(display_, c2, [&] { return twin.image(); }));
+        }
+        if (round == 2) {
+            EXPECT_TRUE(gui_->hide(plugin_));
+        }
+        gui_->destroy(plugin_);
+        EXPECT_EQ(children(), 0u);
+        EXPECT_EQ(childOf(parent2), 0u);
+        EXPECT_FALSE(gui_->show(plugin_)) << "destroyed";
+    }
+    XDestroyWindow(display_, parent2);
 }
 
 TEST_F(CLAPGuiTest, TheWindowIsAChildOfTheHostsAndFollowsHideShowAndDestroy) {

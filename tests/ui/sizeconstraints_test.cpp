@@ -47,6 +47,61 @@ TEST(SizeConstraints, NearestRatioToTheMeanOfBothAxes) {
     }
 }
 
+struct WithinCase {
+    int w, h, expectW, expectH;
+    bool fits;
+};
+
+TEST(SizeConstraints, TheLargestSizeWithinAnAreaFitsOnBothAxes) {
+    const SizeConstraints c = SizeConstraints::discreteRatios(735, 450, kEditorRatios);
+    const WithinCase cases[] = {
+        {735, 450, 735, 450, true},      // a valid size holds itself
+        {478, 293, 478, 293, true},      {1103, 675, 1103, 675, true},
+        {1000, 700, 919, 563, true},     // 1103 is too wide
+        {900, 560, 735, 450, true},      // 919 x 563 is too wide and too high
+        {1103, 400, 625, 383, true},     // the height decides
+        {400, 675, 478, 293, false},     // narrower than the smallest
+        {477, 293, 478, 293, false},     {478, 292, 478, 293, false},
+        {5000, 300, 478, 293, true},     {1102, 675, 919, 563, true},
+        {5000, 5000, 1103, 675, true},   {0, 0, 478, 293, false},
+        {-10, 500, 478, 293, false},
+    };
+    for (const WithinCase& k : cases) {
+        int w = k.w, h = k.h;
+        EXPECT_EQ(c.largestSizeWithin(&w, &h), k.fits) << k.w << "x" << k.h;
+        EXPECT_EQ(w, k.expectW) << k.w << "x" << k.h;
+        EXPECT_EQ(h, k.expectH) << k.w << "x" << k.h;
+    }
+    // The ratios' order does not matter.
+    const float shuffled[] = {1.0f, 1.5f, 0.65f, 1.25f, 0.85f, 0.75f};
+    const SizeConstraints d = SizeConstraints::discreteRatios(735, 450, shuffled);
+    for (const WithinCase& k : cases) {
+        int w = k.w, h = k.h;
+        EXPECT_EQ(d.largestSizeWithin(&w, &h), k.fits) << k.w << "x" << k.h;
+        EXPECT_EQ(w, k.expectW) << k.w << "x" << k.h;
+        EXPECT_EQ(h, k.expectH) << k.w << "x" << k.h;
+    }
+    // A fixed size fits or not.
+    const SizeConstraints fixed = SizeConstraints::fixedSize(300, 200);
+    int w = 300, h = 199;
+    EXPECT_FALSE(fixed.largestSizeWithin(&w, &h));
+    EXPECT_EQ(h, 200);
+    w = 301, h = 200;
+    EXPECT_TRUE(fixed.largestSizeWithin(&w, &h));
+    EXPECT_EQ(w, 300);
+}
+
+TEST(SizeConstraints, TheAspectRatioIsTheDefaultSizesInLowestTerms) {
+    int w = 0, h = 0;
+    ASSERT_TRUE(SizeConstraints::discreteRatios(735, 450, kEditorRatios).aspectRatio(&w, &h));
+    EXPECT_EQ(w, 49);
+    EXPECT_EQ(h, 30);
+    ASSERT_TRUE(SizeConstraints::fixedSize(300, 200).aspectRatio(&w, &h));
+    EXPECT_EQ(w, 3);
+    EXPECT_EQ(h, 2);
+    EXPECT_FALSE(SizeConstraints().aspectRatio(&w, &h));
+}
+
 TEST(SizeConstraints, TiesGoToTheRatioListedFirst) {
     // 125 x 125 at a 100 x 100 default asks for 1.25: exactly between 1.0 and 1.5.
     const float upward[] = {0.5f, 1.0f, 1.5f};

@@ -27,6 +27,17 @@ constexpr ParamID kMix = 8;
 constexpr int kMixX = 477, kMixY = 429;  // the Mix knob at the default size
 constexpr int kNoticeX = 355, kNoticeY = 200;
 
+// Rectangles a host offers, and the largest of the editor's six sizes that
+// fits in each (the smallest where none fits).
+struct SizeCase {
+    int w, h, validW, validH;
+};
+constexpr SizeCase kSizeCases[] = {
+    {735, 450, 735, 450},   {1000, 700, 919, 563},  {900, 560, 735, 450},   {1103, 400, 625, 383},
+    {1103, 675, 1103, 675}, {1102, 675, 919, 563},  {5000, 5000, 1103, 675}, {5000, 300, 478, 293},
+    {920, 560, 735, 450},   {100, 100, 478, 293},   {477, 293, 478, 293},   {551, 338, 551, 338},
+};
+
 class ViewTest : public LibraryTest {
 protected:
     void SetUp() override {
@@ -68,14 +79,20 @@ protected:
         child_ = onlyChild();
         ASSERT_NE(child_, 0u);
     }
-    Window onlyChild() {
+    Window onlyChild() { return onlyChildOf(parent_); }
+    // The one child of a window, or 0.
+    Window onlyChildOf(Window w) {
         XSync(display_, False);
         Window root, parent, *children = nullptr;
         unsigned n = 0;
-        XQueryTree(display_, parent_, &root, &parent, &children, &n);
-        const Window w = n == 1 ? children[0] : 0;
+        XQueryTree(display_, w, &root, &parent, &children, &n);
+        const Window c = n == 1 ? children[0] : 0;
         if (children) XFree(children);
-        return w;
+        return c;
+    }
+    bool isViewable(Window w) {
+        XWindowAttributes a{};
+        return XGetWindowAttributes(display_, w, &a) && a.map_state == IsViewable;
     }
     unsigned childrenOfParent() {
         XSync(display_, False);
@@ -126,16 +143,18 @@ TEST_F(ViewTest, TheViewSpeaksX11AndGivesTheEditorsSizes) {
     EXPECT_EQ(r.right - r.left, 735);
     EXPECT_EQ(r.bottom - r.top, 450);
     EXPECT_EQ(v->canResize(), kResultTrue);
-    struct Case {
-        int w, h, validW, validH;
-    } cases[] = {{735, 450, 735, 450}, {1000, 700, 1103, 675}, {100, 100, 478, 293},
-                 {920, 560, 919, 563}, {5000, 5000, 1103, 675}};
-    for (const Case& c : cases) {
+    // The rectangle becomes the largest of the six sizes that fits in it
+    // (the smallest when none fits), at the same place.
+    for (const SizeCase& c : kSizeCases) {
         ViewRect want{10, 20, 10 + c.w, 20 + c.h};
         ASSERT_EQ(v->checkSizeConstraint(&want), kResultTrue);
         EXPECT_EQ(want.left, 10);
-        EXPECT_EQ(want.right - want.left, c.validW) << c.w << "x" << c.h;
-        EXPECT_EQ(want.bottom - want.top, c.validH) << c.w << "x" << c.h;
+        EXPECT_EQ(want.top, 20);
+        const int w = want.right - want.left, h = want.bottom - want.top;
+        EXPECT_EQ(std::make_pair(w, h), std::make_pair(c.validW, c.validH)) << c.w << "x" << c.h;
+        EXPECT_TRUE((w <= c.w && h <= c.h) || (w == 478 && h == 293)) << c.w << "x" << c.h;
+        ASSERT_EQ(v->getSize(&r), kResultOk);
+        EXPECT_EQ(r.right - r.left, 735) << "asking changes nothing";
     }
     // Nothing opens for another window system or without a parent.
     EXPECT_EQ(v->attached(asHandle(parent_), kPlatformTypeHWND), kResultFalse);
@@ -218,6 +237,21 @@ TEST_F(ViewTest, ASizeTheHostSetsIsTheViewsAtOnce) {
     EXPECT_TRUE(pumpUntil([&] { return childHasSize(1103, 675); }));
 }
 
+TEST_F(ViewTest, AHostSizeBetweenTheSixIsTheEditorsAndTheViewsAlike) {
+    attach();
+    // The host sized its window to the rectangle: the editor takes the
+    // largest size it shows whole, and the view tells that size.
+    for (const SizeCase& c : kSizeCases) {
+        ViewRect set{0, 0, c.w, c.h};
+        ASSERT_EQ(view_->onSize(&set), kResultOk);
+        ViewRect size{};
+        ASSERT_EQ(view_->getSize(&size), kResultOk);
+        EXPECT_EQ(std::make_pair(size.right - size.left, size.bottom - size.top), std::make_pair(c.validW, c.validH))
+            << c.w << "x" << c.h;
+        EXPECT_TRUE(childHasSize(c.validW, c.validH)) << c.w << "x" << c.h;
+    }
+}
+
 TEST_F(ViewTest, TheCornerAsksTheFrameAndTheHostsAnswerHolds) {
     attach();
     drag(display_, child_, 725, 440, 725 + 368, 440 + 225, 8);  // to 1103 x 675
@@ -287,11 +321,96 @@ TEST_F(ViewTest, ASecondViewTakesTheWindowOver) {
     EXPECT_EQ(childrenOfParent(), 1u);
     EXPECT_EQ(frame_.timers(), 0u);
     EXPECT_EQ(frame2.timers(), 1u);
-    EXPECT_EQ(view_->removed(), kResultFalse) << "the first view has nothing open any more";
+    EXPECT_EQ(view_->removed(), kResultOk) << "the host attached it: removing it succeeds";
+    EXPECT_EQ(childrenOfParent(), 1u) << "and leaves the second view's window";
+    EXPECT_EQ(view_->removed(), kResultFalse) << "removed once";
     second->removed();
+    EXPECT_EQ(childrenOfParent(), 0u);
     second->setFrame(nullptr);
     second->release();
     EXPECT_EQ(frame2.refs(), 1u);
+}
+
+TEST_F(ViewTest, AnOlderViewNeverTouchesTheNewerOnesWindow) {
+    // Two host windows, a view of the same controller in each, attached in turn.
+    attach();
+    const Window parent2 = createParent(display_, 1150, 700, 400, 60);
+    IPlugView* second = createView();
+    PlugFrame frame2;
+    ASSERT_EQ(second->setFrame(frame2.frame()), kResultOk);
+    ASSERT_EQ(second->attached(asHandle(parent2), kPlatformTypeX11EmbedWindowID), kResultOk);
+    EXPECT_EQ(childrenOfParent(), 0u) << "one window: the newest view has it";
+    const Window child2 = onlyChildOf(parent2);
+    ASSERT_NE(child2, 0u);
+    ovf::OffscreenEditor twin;
+    twin.resize(735, 450);
+    twin.paintAll();
+    const auto showsTheEditor = [&] {
+        return waitUntil([&] {
+                   int w = 0, h = 0;
+                   return isViewable(child2) && windowSize(display_, child2, &w, &h) && w == 735 && h == 450;
+               }) &&
+               waitForPixels(display_, child2, [&] { return twin.image(); });
+    };
+    ASSERT_TRUE(showsTheEditor());
+    // The first host resizes its (empty) window and moves its view to another frame.
+    ViewRect r{0, 0, 919, 563};
+    EXPECT_EQ(view_->onSize(&r), kResultOk);
+    PlugFrame frame3;
+    EXPECT_EQ(view_->setFrame(frame3.frame()), kResultOk);
+    EXPECT_EQ(frame3.timers(), 0u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    frame2.pump();
+    ASSERT_EQ(second->getSize(&r), kResultOk);
+    EXPECT_EQ(std::make_pair(r.right - r.left, r.bottom - r.top), std::make_pair(735, 450));
+    EXPECT_TRUE(showsTheEditor()) << "an older view's size is not the newer one's";
+    // Removed and released, the first view leaves the second's window mapped and drawn.
+    EXPECT_EQ(view_->removed(), kResultOk);
+    EXPECT_EQ(view_->setFrame(nullptr), kResultOk);
+    view_->release();
+    view_ = nullptr;
+    EXPECT_EQ(frame2.timers(), 1u);
+    EXPECT_TRUE(showsTheEditor());
+    // The editor's requests go to the second view's frame.
+    drag(display_, child2, 725, 440, 725 + 184, 440 + 113, 8);  // to 919 x 563
+    EXPECT_TRUE(pumpUntil([&] {
+        frame2.pump();
+        const auto sizes = frame2.resizes();
+        return !sizes.empty() && sizes.back().width == 919;
+    }));
+    EXPECT_TRUE(frame_.resizes().empty());
+    EXPECT_TRUE(frame3.resizes().empty());
+    // The second view removed: its window goes.
+    EXPECT_EQ(second->removed(), kResultOk);
+    EXPECT_EQ(onlyChildOf(parent2), 0u);
+    EXPECT_EQ(frame2.timers(), 0u);
+    second->setFrame(nullptr);
+    second->release();
+    EXPECT_EQ(frame2.refs(), 1u);
+    EXPECT_EQ(frame3.refs(), 1u);
+    XDestroyWindow(display_, parent2);
+}
+
+TEST_F(ViewTest, AViewAttachedAgainTakesTheWindowBack) {
+    attach();
+    IPlugView* second = createView();
+    PlugFrame frame2;
+    second->setFrame(frame2.frame());
+    const Window parent2 = createParent(display_, 1150, 700, 400, 60);
+    ASSERT_EQ(second->attached(asHandle(parent2), kPlatformTypeX11EmbedWindowID), kResultOk);
+    // The first host shows its view again: the newest attachment has the window.
+    ASSERT_EQ(view_->attached(asHandle(parent_), kPlatformTypeX11EmbedWindowID), kResultOk);
+    child_ = onlyChild();
+    ASSERT_NE(child_, 0u);
+    EXPECT_EQ(onlyChildOf(parent2), 0u);
+    EXPECT_EQ(frame_.timers(), 1u);
+    EXPECT_EQ(frame2.timers(), 0u);
+    EXPECT_EQ(second->removed(), kResultOk);
+    second->setFrame(nullptr);
+    second->release();
+    EXPECT_TRUE(waitUntil([&] { return isViewable(child_); })) << "the second view's going leaves the first one's window";
+    EXPECT_TRUE(childHasSize(735, 450));
+    XDestroyWindow(display_, parent2);
 }
 
 TEST_F(ViewTest, TheEditorOpensAndClosesWhileAudioRuns) {

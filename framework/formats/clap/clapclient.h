@@ -95,6 +95,7 @@ public:
     void guiDestroy();
     bool guiGetSize(uint32_t* width, uint32_t* height);
     bool guiCanResize();
+    bool guiGetResizeHints(clap::clap_gui_resize_hints* hints);
     bool guiAdjustSize(uint32_t* width, uint32_t* height);
     bool guiSetSize(uint32_t width, uint32_t height);
     bool guiSetParent(const clap::clap_window* window);

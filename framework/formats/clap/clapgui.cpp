@@ -5,8 +5,16 @@
 // It is embedded as a platform child window of the host's window: set_parent
 // opens that window, hide closes it (the editor lives on), show opens it
 // again under the same parent, destroy closes it and forgets the parent.
-// The six editor sizes are the only ones: adjust_size and set_size snap to
-// the nearest.
+// The editor's sizes are the only ones: adjust_size answers the largest of
+// them that fits in the size given (the smallest, and false, when none
+// fits), set_size takes only one of them and refuses any other without
+// changing anything, and the resize hints say that both sides change
+// together at the sizes' aspect ratio.
+//
+// One editor per instance, in at most one window: each instance's window
+// belongs to that instance's editor alone, so destroying one instance's gui
+// leaves every other instance's window as it is. A gui created again after
+// destroy opens the same editor, at the size it had.
 //
 // Edits made in the editor arrive on the editor's thread (on Linux the
 // window's own event thread). They travel editor → audio through a queue,
@@ -166,24 +174,39 @@ bool CLAPClient::guiCanResize() {
     return e && e->isResizeable();
 }
 
+bool CLAPClient::guiGetResizeHints(clap_gui_resize_hints* hints) {
+    IGraphics* e = editor();
+    if (!e || !hints) return false;
+    const bool resizable = e->isResizeable();
+    int w = 0, h = 0;
+    const bool keepsRatio = resizable && e->getPreservedAspectRatio(&w, &h) && w > 0 && h > 0;
+    hints->can_resize_horizontally = resizable;
+    hints->can_resize_vertically = resizable;
+    hints->preserve_aspect_ratio = keepsRatio;
+    hints->aspect_ratio_width = keepsRatio ? static_cast<uint32_t>(w) : 0;
+    hints->aspect_ratio_height = keepsRatio ? static_cast<uint32_t>(h) : 0;
+    return true;
+}
+
 bool CLAPClient::guiAdjustSize(uint32_t* width, uint32_t* height) {
     IGraphics* e = editor();
     if (!e || !width || !height) return false;
     int w = static_cast<int>(std::min<uint32_t>(*width, INT32_MAX));
     int h = static_cast<int>(std::min<uint32_t>(*height, INT32_MAX));
-    e->getMaxSmallerValidSize(&w, &h);
+    // False when even the smallest size is larger than the one given.
+    const bool fits = e->getMaxSmallerValidSize(&w, &h);
     *width = static_cast<uint32_t>(w);
     *height = static_cast<uint32_t>(h);
-    return true;
+    return fits;
 }
 
 bool CLAPClient::guiSetSize(uint32_t width, uint32_t height) {
+    // Only one of the editor's sizes: the one adjust_size leaves as it is.
     uint32_t w = width, h = height;
-    if (!guiAdjustSize(&w, &h)) return false;
-    // The editor takes the nearest of its sizes; true when that is the one asked for.
+    if (!guiAdjustSize(&w, &h) || w != width || h != height) return false;
     if (!editor()->nativeWindowResize(static_cast<int>(w), static_cast<int>(h))) return false;
     if (windowOpen_) takingSize_.store(packSize(static_cast<int>(w), static_cast<int>(h)), std::memory_order_release);
-    return w == width && h == height;
+    return true;
 }
 
 bool CLAPClient::guiSetParent(const clap_window* window) {
@@ -259,7 +282,8 @@ bool guiCanResize(const clap_plugin* plugin) {
 
 bool guiGetResizeHints(const clap_plugin* plugin, clap_gui_resize_hints* hints) {
     FPControlGuard guard;
-    return false;
+    CLAPClient* w = CLAPClient::from(plugin);
+    return w && w->guiGetResizeHints(hints);
 }
 
 bool guiAdjustSize(const clap_plugin* plugin, uint32_t* width, uint32_t* height) {

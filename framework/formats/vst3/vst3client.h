@@ -158,8 +158,8 @@ public:
     vst3::tresult notify(vst3::IMessage* message);
 
     // ---- views (vst3view.cpp) [UI thread] ----
-    // The one view whose window shows the editor; a view that attaches
-    // closes the window of the one before.
+    // The one view whose window shows the editor (see VST3View); a view that
+    // attaches closes the window of the one before.
     void viewAttached(VST3View* view);
     void viewRemoved(VST3View* view);
 
@@ -211,7 +211,7 @@ private:
     std::atomic<uint32_t> refs_{1};
     std::atomic<bool> bypass_{false};
     VST3HostCommand hostCommand_;
-    VST3View* attachedView_ = nullptr;
+    VST3View* windowView_ = nullptr;  // the view with the editor's window
 
     // Set up by the host on its UI thread, read by the audio thread.
     std::atomic<double> sampleRate_{kDefaultSampleRate};

@@ -98,11 +98,14 @@ tresult VST3View::isPlatformTypeSupported(FIDString type) {
     return supportsPlatform(type) ? kResultTrue : kResultFalse;
 }
 
+bool VST3View::hasWindow() const { return wrapper_.windowView_ == this; }
+
 tresult VST3View::attached(void* parent, FIDString type) {
     if (!parent || !supportsPlatform(type)) return kResultFalse;
     IGraphics* e = editor();
     if (!e) return kResultFalse;
     if (attached_) removed();
+    // The view that had the window gives it up.
     wrapper_.viewAttached(this);
     // The timer, and the host command's view, are in place before the
     // window's threads start.
@@ -128,6 +131,12 @@ tresult VST3View::attached(void* parent, FIDString type) {
 tresult VST3View::removed() {
     if (!attached_) return kResultFalse;
     attached_ = false;
+    // A newer view's window is not this one's to close.
+    if (hasWindow()) closeWindow();
+    return kResultOk;
+}
+
+void VST3View::closeWindow() {
     // The window goes first: no request can follow. What waits then reaches
     // the host, so every gesture it heard begin also ends.
     if (IGraphics* e = wrapper_.client().graphics()) e->closeUI();
@@ -135,7 +144,6 @@ tresult VST3View::removed() {
     if (timerRegistered_) runLoop_->unregisterTimer(timer_.as<Linux::ITimerHandler>());
     timerRegistered_ = false;
     wrapper_.viewRemoved(this);
-    return kResultOk;
 }
 
 tresult VST3View::onWheel(float distance) { return kResultFalse; }
@@ -149,7 +157,8 @@ tresult VST3View::getSize(ViewRect* size) {
     if (!e) return kResultFalse;
     // While the window is open, the size the host set or granted is the
     // editor's at once, even before the window's thread has taken it.
-    int w = attached_ ? hostWidth_.load() : 0, h = attached_ ? hostHeight_.load() : 0;
+    const bool open = hasWindow();
+    int w = open ? hostWidth_.load() : 0, h = open ? hostHeight_.load() : 0;
     if (w <= 0 || h <= 0) e->getGUISize(&w, &h);
     *size = {0, 0, w, h};
     return kResultOk;
@@ -159,11 +168,15 @@ tresult VST3View::onSize(ViewRect* newSize) {
     if (!newSize) return kInvalidArgument;
     IGraphics* e = editor();
     if (!e) return kResultFalse;
-    const int w = newSize->right - newSize->left, h = newSize->bottom - newSize->top;
+    int w = newSize->right - newSize->left, h = newSize->bottom - newSize->top;
     if (w <= 0 || h <= 0) return kInvalidArgument;
+    // The host's area holds the largest of the editor's sizes that fits in
+    // it (the smallest when none does); getSize tells that one.
+    e->getMaxSmallerValidSize(&w, &h);
     hostWidth_.store(w);
     hostHeight_.store(h);
-    e->nativeWindowResize(w, h);
+    // The editor follows this view's host unless a newer view has its window.
+    if (!wrapper_.windowView_ || hasWindow()) e->nativeWindowResize(w, h);
     return kResultOk;
 }
 
@@ -176,6 +189,8 @@ tresult VST3View::checkSizeConstraint(ViewRect* rect) {
     if (!rect) return kInvalidArgument;
     IGraphics* e = editor();
     if (!e) return kResultFalse;
+    // The largest of the editor's sizes that fits in the rectangle; the
+    // smallest when none does (the host asks again, or lives with it).
     int w = rect->right - rect->left, h = rect->bottom - rect->top;
     e->getMaxSmallerValidSize(&w, &h);
     rect->right = rect->left + w;
@@ -189,7 +204,7 @@ tresult VST3View::setFrame(IPlugFrame* frame) {
     releaseRunLoop();
     frame_ = frame;
     runLoop_ = queryInterfaceOf<Linux::IRunLoop>(frame);
-    if (attached_) {
+    if (hasWindow()) {
         // A new frame while the window is open: its run loop takes over.
         if (runLoop_)
             timerRegistered_ =
@@ -227,12 +242,12 @@ IPlugView* VST3Client::createView(FIDString name) {
 }
 
 void VST3Client::viewAttached(VST3View* view) {
-    if (attachedView_ && attachedView_ != view) attachedView_->removed();
-    attachedView_ = view;
+    if (windowView_ && windowView_ != view) windowView_->closeWindow();
+    windowView_ = view;
 }
 
 void VST3Client::viewRemoved(VST3View* view) {
-    if (attachedView_ == view) attachedView_ = nullptr;
+    if (windowView_ == view) windowView_ = nullptr;
 }
 
 }  // namespace fw

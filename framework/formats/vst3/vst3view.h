@@ -6,6 +6,19 @@
 // opens the editor's platform window under the host's parent window,
 // removing closes only that window.
 //
+// The editor has one window, and of the views a host attached it belongs to
+// the one attached last: attaching a view closes the window of the view that
+// had it, which stays attached for its host but shows nothing from then on.
+// A view without the window leaves the editor alone: its removed() closes
+// nothing, its onSize changes only the size it tells, it runs no timer. So
+// removing or releasing an old view never closes a newer one's window.
+// Removing the view with the window closes it; an older view still attached
+// stays empty until its host attaches it again.
+//
+// Sizes: onSize and checkSizeConstraint answer the largest of the editor's
+// sizes that fits in the host's rectangle (the smallest when none fits), and
+// getSize tells the size the editor takes.
+//
 // On Linux the view asks its frame for the host's run loop and, while
 // attached, keeps a timer there (the view's ITimerHandler): the timer drains
 // the editor's requests to the host on the host's UI thread.
@@ -70,6 +83,12 @@ public:
 private:
     IGraphics* editor();  // created on first use
     void releaseRunLoop();
+    // True while this view's window is the editor's.
+    bool hasWindow() const;
+    // Closes the editor's window, which this view has, and lets go of the
+    // host command and the timer; the view stays as attached as it was.
+    void closeWindow();
+    friend class VST3Client;
 
     static const vst3::IPlugViewVtbl viewVtbl;
     static const vst3::Linux::ITimerHandlerVtbl timerVtbl;
@@ -81,9 +100,11 @@ private:
     vst3::IPlugFrame* frame_ = nullptr;            // the host's; not counted
     vst3::Linux::IRunLoop* runLoop_ = nullptr;     // one reference held
     bool timerRegistered_ = false;
+    // Attached by the host and not removed since (with or without the window).
     bool attached_ = false;
-    // The size the host last gave or took; written by onSize, which a host
-    // without a run loop may call on the editor's thread.
+    // The editor's size for the rectangle the host last gave, or the size it
+    // granted; written by onSize, which a host without a run loop may call on
+    // the editor's thread.
     std::atomic<int> hostWidth_{0}, hostHeight_{0};
 };
 
