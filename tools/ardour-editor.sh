@@ -51,16 +51,22 @@ cp -r "$vst3_bundle" "$home/.vst3/"
 find "$home/.vst3" -exec touch -d '1 hour ago' {} +
 LD_LIBRARY_PATH=/usr/lib/ardour7 "$scanner" -f "$home/.vst3/orlan-vael-free.vst3" >"$work/scan.log" 2>&1 ||
   fail "Ardour's VST3 scanner failed"
-# Been here before (no first-run dialogs); the engine is JACK, started at once.
+# Been here before (no first-run dialogs); the engine (JACK, or Ardour's own
+# dummy engine) starts at once.
 touch "$XDG_CONFIG_HOME/ardour7/.a7"
-cat >"$XDG_CONFIG_HOME/ardour7/config" <<'EOF'
+write_config() {  # JACK | DUMMY
+  local backend=JACK device="" hide=1
+  [ "$1" = DUMMY ] && backend="None (Dummy)" device=Silence hide=0
+  cat >"$XDG_CONFIG_HOME/ardour7/config" <<EOF
 <?xml version="1.0" encoding="UTF-8"?>
 <Ardour>
-  <Config/>
+  <Config>
+    <Option name="hide-dummy-backend" value="$hide"/>
+  </Config>
   <Extra>
     <AudioMIDISetup>
       <EngineStates>
-        <State backend="JACK" driver="" device="" input-device="" output-device="" sample-rate="48000" buffer-size="512" n-periods="2" input-latency="0" output-latency="0" lm-input="" lm-output="" active="1" use-buffered-io="0" midi-option="" lru="1">
+        <State backend="$backend" driver="" device="$device" input-device="" output-device="" sample-rate="48000" buffer-size="512" n-periods="2" input-latency="0" output-latency="0" lm-input="" lm-output="" active="1" use-buffered-io="0" midi-option="" lru="1">
           <MIDIDevices/>
         </State>
       </EngineStates>
@@ -68,10 +74,12 @@ cat >"$XDG_CONFIG_HOME/ardour7/config" <<'EOF'
   </Extra>
 </Ardour>
 EOF
+}
+write_config JACK
 
 # Room for both plug-in windows side by side at their largest.
 session_servers_start "ovfard-$$" 2400x1000
-export JACK_DEFAULT_SERVER=$jack_name JACK_NO_START_SERVER=1
+export JACK_NO_START_SERVER=1
 # JACK goes first, while Ardour is connected (it then ends at once; Ardour
 # may hang in its port teardown when it goes first). Should Ardour have died,
 # the server waits out its client timeout.
@@ -114,8 +122,12 @@ ui+="      <Window name=\"$vst3_window\" visible=\"1\" x-off=\"1200\" y-off=\"0\
 ui+="    </UI>\n  </Extra>"
 sed -i -e '/<EngineHints /d' -e "s|^</Session>|$ui\n</Session>|" "$session/session.ardour"
 
-session_start_group "$ardour" --no-splash --no-announcements "$session" >"$work/ardour.log" 2>&1
-ardour_pid=$group_pid
+start_ardour() {
+  JACK_DEFAULT_SERVER=$jack_name session_start_group "$ardour" --no-splash --no-announcements "$session" \
+    >>"$work/ardour.log" 2>&1
+  ardour_pid=$group_pid
+}
+start_ardour
 
 # X geometry: "x y width height", absolute.
 geometry() {
@@ -168,7 +180,23 @@ resize_to() {  # FORMAT EDITOR TOPLEVEL WIDTH HEIGHT
   echo "ardour-editor: $1 editor $4x$5, Ardour's window $(size_of "$3")"
 }
 
-wait_for 180 has_windows || fail "Ardour did not open both plug-in windows"
+# JACK1's client library can deadlock as a client starts: a client that asks
+# for a thread-init callback before the library's message-buffer thread waits
+# loses that thread's wake-up, and both wait for good. On a loaded machine
+# Ardour then hangs before its engine runs (its first thread in
+# jack_messagebuffer_thread_init), and it may again when started again.
+# Then JACK (Ardour is no client in its graph yet: it ends at once) and
+# Ardour go, and Ardour starts again on its own dummy engine: what is tested,
+# the plug-in windows, is the same on either engine.
+if ! wait_for 60 has_windows; then
+  echo "ardour-editor: no plug-in windows after 60 s (JACK1's start-up deadlock?);" \
+    "Ardour starts again on its dummy engine" >&2
+  stop_entry "$jack_pid"
+  stop_entry "g$ardour_pid"
+  write_config DUMMY
+  start_ardour
+  wait_for 120 has_windows || fail "Ardour did not open both plug-in windows"
+fi
 for format in LV2 VST3; do
   top=$(plugin_window $format)
   wait_for 30 has_editor "$top" || fail "the $format editor did not open in Ardour"

@@ -5,8 +5,9 @@
 #   jalv_session_start NAME BUILD_DIR   bundle, uri, work, DISPLAY; servers up
 #   jalv_session_run [JALV_ARGS...]     jalv.gtk3 with the plug-in; jalv_pid
 # or, for another host, session_servers_start JACK_NAME [SCREEN] (DISPLAY,
-# jack_name, jack_pid) and session_start_group COMMAND... (a program that
-# starts programs of its own; group_pid). Everything started is stopped, last
+# jack_name, jack_pid; session_jack_start JACK_NAME starts another JACK
+# server) and session_start_group COMMAND... (a program that starts programs
+# of its own; group_pid). Everything started is stopped, last
 # first, when the script exits. Touches no running X or JACK server.
 #
 # A JACK1 server must end by itself: one killed stays in JACK1's registry of
@@ -55,19 +56,21 @@ wait_for() {
 }
 
 session_servers_start() {  # JACK_NAME [SCREEN]
-  jack_name=$1
-  local screen=${2:-1600x1000}
   # Xvfb picks a free display and writes its number once it accepts clients.
   exec 3>"$work/display"
-  Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${2:-1600x1000}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
   pids+=($!)
   exec 3>&-
   wait_for 20 grep -q '[0-9]' "$work/display" || fail "Xvfb did not start"
   export DISPLAY=":$(tr -d '\n' <"$work/display")"
+  session_jack_start "$1"
+}
 
+session_jack_start() {  # JACK_NAME
+  jack_name=$1
   # The long client timeout keeps JACK1 from dropping a client while the
   # editor starts. The server name is also its metadata folder's.
-  JACK_DEFAULT_SERVER="$jack_name" jackd -n "$jack_name" -r -t 60000 -d dummy -r 48000 -p 512 >"$work/jackd.log" 2>&1 &
+  JACK_DEFAULT_SERVER="$jack_name" jackd -n "$jack_name" -r -t 60000 -d dummy -r 48000 -p 512 >>"$work/jackd.log" 2>&1 &
   jack_pid=$!
   pids+=($!)
   wait_for 20 test -S "/dev/shm/jack-$(id -u)/$jack_name/jack_0" || sleep 2
