@@ -113,8 +113,8 @@ lv2_window=$(sed -n 's/^window lv2 //p' "$work/create.log")
 vst3_window=$(sed -n 's/^window vst3 //p' "$work/create.log")
 [ -n "$lv2_window" ] && [ -n "$vst3_window" ] && [ -f "$session/session.ardour" ] ||
   fail "ardour7-lua did not make the session"
-# The GUI runs on JACK: without the dummy engine's hints it asks nothing
-# about the engine. Both plug-in windows open with the session, side by side (Ardour keeps
+# Without the dummy engine's hints the GUI asks nothing about its engine.
+# Both plug-in windows open with the session, side by side (Ardour keeps
 # which windows are open in the session's UI state).
 ui="  <Extra>\n    <UI>\n"
 ui+="      <Window name=\"$lv2_window\" visible=\"1\" x-off=\"0\" y-off=\"0\" x-size=\"-1\" y-size=\"-1\" custom-ui=\"1\"/>\n"
