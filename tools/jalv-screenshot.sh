@@ -32,13 +32,7 @@ for program in Xvfb jackd jalv.gtk3 xdotool xwininfo import compare; do
 done
 
 . "$(dirname "$0")/jalv-session.sh"
-fail() {
-  echo "jalv-screenshot: $*" >&2
-  for log in "$work"/*.log; do
-    [ -f "$log" ] && { echo "--- $(basename "$log")" >&2; tail -n 20 "$log" >&2; }
-  done
-  exit 1
-}
+fail() { fail_with_logs jalv-screenshot "$@"; }
 
 jalv_session_start screenshot "$build_dir"
 jalv_session_run

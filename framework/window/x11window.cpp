@@ -329,13 +329,18 @@ bool X11Window::selectVisual(int screen) {
     return true;
 }
 
-// Hosts that embed the window (suil's GTK wrappers among them) size their
-// socket from these hints and keep the child at exactly this size.
+// Hosts that embed the window (suil's GTK wrappers among them) read these
+// hints: the base size is the size they give their socket, the maximum keeps
+// them from stretching the window past the editor's size. The size the host
+// follows is the one asked through ui:resize. No minimum size: suil's GTK2
+// wrapper (Ardour's) fixes its socket's size request at the minimum it reads
+// when the socket maps, and a window that is not user-resizable then keeps
+// the first size for good, cutting a larger editor and framing a smaller one.
 void X11Window::setSizeHints(int width, int height) {
     XSizeHints hints{};
-    hints.flags = PMinSize | PMaxSize | PBaseSize;
-    hints.min_width = hints.max_width = hints.base_width = width;
-    hints.min_height = hints.max_height = hints.base_height = height;
+    hints.flags = PMaxSize | PBaseSize;
+    hints.max_width = hints.base_width = width;
+    hints.max_height = hints.base_height = height;
     XSetWMNormalHints(display_, window_, &hints);
 }
 

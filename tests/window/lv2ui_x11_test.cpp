@@ -5,12 +5,15 @@
 // gets the same input; the window must show the twin's pixels.
 #include <gtest/gtest.h>
 
+#include <X11/Xutil.h>
 #include <lv2/instance-access/instance-access.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -54,6 +57,8 @@ public:
     }
     // The control ports the host keeps, written as the UI asks (as jalv does).
     float* controls = nullptr;
+    // What the host does with a size the UI asks for, on the thread that asks.
+    std::function<void(int, int)> onResize;
 
     std::vector<Write> writes() {
         std::lock_guard<std::mutex> l(m_);
@@ -91,8 +96,11 @@ private:
     }
     static int resize(LV2UI_Feature_Handle h, int w, int hgt) {
         auto* self = static_cast<UIHost*>(h);
-        std::lock_guard<std::mutex> l(self->m_);
-        self->sizes_.emplace_back(w, hgt);
+        {
+            std::lock_guard<std::mutex> l(self->m_);
+            self->sizes_.emplace_back(w, hgt);
+        }
+        if (self->onResize) self->onResize(w, hgt);
         return 0;
     }
 
@@ -105,6 +113,77 @@ private:
     std::vector<Write> writes_;
     std::vector<std::pair<uint32_t, bool>> touches_;
     std::vector<std::pair<int, int>> sizes_;
+};
+
+// A host that embeds the UI's window as suil's X11-in-GTK2 wrapper does, in
+// a host window that is not user-resizable (Ardour's plug-in window for a UI
+// with ui:noUserResize). The socket asks for the size the UI last gave
+// through ui:resize, else the base size hint, else the window's first size;
+// once the socket maps, a minimum size hint replaces that request for good
+// (the wrapper sets it as the socket's width-request and height-request,
+// which in GTK2 override the size request). The host's window takes the
+// request; the UI's window is then resized to it within the minimum and
+// maximum hints, and centred in it. All of it runs on the host's UI thread:
+// ui:resize during the UI's idle callback, the layout after it.
+class Gtk2SocketHost {
+public:
+    struct Size {
+        int w, h;
+    };
+    Gtk2SocketHost(Display* d, Window socket) : d_(d), socket_(socket) {}
+
+    // After instantiation, with the UI's window: the wrapper reads its hints, then the socket maps.
+    void wrap(Window ui) {
+        ui_ = ui;
+        readHints();
+        if (!base_) {
+            int w = 0, h = 0;
+            windowSize(d_, ui_, &w, &h);
+            base_ = Size{w, h};
+        }
+        if ((custom_ || base_) && min_) pinned_ = min_;
+        layout();
+    }
+    // [host UI thread] The ui:resize feature.
+    void resize(int w, int h) {
+        if (w > 0 && h > 0) custom_ = Size{w, h};
+        queryHints_ = true;
+        queued_ = true;
+    }
+    // [host UI thread] GTK's resize after the UI's idle callback.
+    void layoutIfQueued() {
+        if (queued_) layout();
+    }
+
+private:
+    void readHints() {
+        XSizeHints hints{};
+        long supplied = 0;
+        XGetWMNormalHints(d_, ui_, &hints, &supplied);
+        if (hints.flags & PMinSize) min_ = Size{hints.min_width, hints.min_height};
+        if (hints.flags & PMaxSize) max_ = Size{hints.max_width, hints.max_height};
+        if (hints.flags & PBaseSize) base_ = Size{hints.base_width, hints.base_height};
+        queryHints_ = false;
+    }
+    void layout() {
+        queued_ = false;
+        const Size request = pinned_ ? *pinned_ : custom_ ? *custom_ : *base_;
+        XResizeWindow(d_, socket_, static_cast<unsigned>(request.w), static_cast<unsigned>(request.h));
+        if (queryHints_) readHints();
+        Size s = request;
+        if (max_) s = {std::min(s.w, max_->w), std::min(s.h, max_->h)};
+        if (min_) s = {std::max(s.w, min_->w), std::max(s.h, min_->h)};
+        XResizeWindow(d_, ui_, static_cast<unsigned>(s.w), static_cast<unsigned>(s.h));
+        int w = 0, h = 0;
+        windowSize(d_, ui_, &w, &h);
+        XMoveWindow(d_, ui_, (request.w - w) / 2, (request.h - h) / 2);
+        XSync(d_, False);
+    }
+
+    Display* d_;
+    Window socket_, ui_ = 0;
+    std::optional<Size> min_, max_, base_, custom_, pinned_;
+    bool queryHints_ = true, queued_ = false;
 };
 
 class LV2UIWindowTest : public ::testing::Test {
@@ -304,6 +383,53 @@ TEST_F(LV2UIWindowTest, TheCornerAsksTheHostForTheSize) {
     const auto sizes = host_.sizes();
     ASSERT_FALSE(sizes.empty());
     EXPECT_EQ(sizes.back(), std::make_pair(1103, 675));
+}
+
+TEST_F(LV2UIWindowTest, AHostEmbeddingItAsSuilsGtk2WrapperFollowsTheCornerToEverySize) {
+    Gtk2SocketHost gtk(display_, parent_);
+    host_.onResize = [&](int w, int h) { gtk.resize(w, h); };
+    open();
+    gtk.wrap(child_);
+    const auto* idle = static_cast<const LV2UI_Idle_Interface*>(ui_->extension_data(LV2_UI__idleInterface));
+    ASSERT_NE(idle, nullptr);
+    // The host's main loop: the UI's idle callback, then GTK's layout.
+    auto hostLoopUntil = [&](const std::function<bool()>& done) {
+        return waitUntil([&] {
+            idle->idle(handle_);
+            gtk.layoutIfQueued();
+            return done();
+        });
+    };
+    struct Geometry {
+        int x, y, w, h;
+    };
+    auto geometry = [&](Window w) {
+        Window root;
+        int x = 0, y = 0;
+        unsigned gw = 0, gh = 0, border, depth;
+        XGetGeometry(display_, w, &root, &x, &y, &gw, &gh, &border, &depth);
+        return Geometry{x, y, static_cast<int>(gw), static_cast<int>(gh)};
+    };
+    const std::pair<int, int> sizes[] = {{1103, 675}, {478, 293}, {919, 563}, {551, 338}, {625, 383}, {735, 450}};
+    int w = 735, h = 450;
+    for (auto [tw, th] : sizes) {
+        // The corner's grip, moved by the size difference.
+        drag(display_, child_, w - 10, h - 10, tw - 10, th - 10, 8);
+        pointerTo(display_, parent_, 5, 5);
+        const bool followed = hostLoopUntil([&] {
+            const Geometry host = geometry(parent_), editor = geometry(child_);
+            return host.w == tw && host.h == th && editor.x == 0 && editor.y == 0 && editor.w == tw && editor.h == th;
+        });
+        const Geometry host = geometry(parent_), editor = geometry(child_);
+        ASSERT_TRUE(followed) << "asked " << tw << "x" << th << ": the host's window is " << host.w << "x" << host.h
+                              << ", the editor " << editor.w << "x" << editor.h << " at " << editor.x << ","
+                              << editor.y;
+        // Whole: the editor shows its picture at that size.
+        twin_.resize(tw, th);
+        EXPECT_TRUE(showsTwin()) << tw << "x" << th;
+        w = tw;
+        h = th;
+    }
 }
 
 TEST_F(LV2UIWindowTest, OpeningAndClosingManyTimes) {

@@ -661,15 +661,17 @@ TEST_F(X11WindowTest, ResizesOnRequestToEachEditorSize) {
         EXPECT_EQ(gw, w);
         EXPECT_EQ(gh, h);
         EXPECT_TRUE(showsPattern()) << w << "x" << h;
-        // Embedding hosts read the size from the hints.
+        // Embedding hosts read the size from the hints: the base and the
+        // largest size are the window's; a minimum would freeze suil's GTK2
+        // socket at the first size.
         XSizeHints hints{};
         long supplied = 0;
         ASSERT_TRUE(XGetWMNormalHints(display_, child_, &hints, &supplied));
-        EXPECT_TRUE(hints.flags & PMinSize);
+        EXPECT_FALSE(hints.flags & PMinSize);
         EXPECT_TRUE(hints.flags & PMaxSize);
-        EXPECT_EQ(hints.min_width, w);
-        EXPECT_EQ(hints.max_height, h);
-        EXPECT_EQ(hints.base_width, w);
+        EXPECT_TRUE(hints.flags & PBaseSize);
+        EXPECT_EQ(std::make_pair(hints.max_width, hints.max_height), std::make_pair(w, h));
+        EXPECT_EQ(std::make_pair(hints.base_width, hints.base_height), std::make_pair(w, h));
     }
 }
 
