@@ -43,8 +43,6 @@ public:
     // when this UI owns the window.
     void idle();
 
-    LV2HostCommand& hostCommand() { return hostCommand_; }
-
 private:
     friend class LV2Client;
 
